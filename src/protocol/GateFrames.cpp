@@ -26,19 +26,46 @@ QByteArray LauncherFrame(char digit, QByteArrayView payload)
     return frame;
 }
 
+std::optional<QByteArray> TGateReceiveBuffer::TakeChallenge()
+{
+    const qsizetype end = FBufferStr.indexOf(kFrameEnd, FTaken);
+    if (end < 0) {
+        Compact();
+        return std::nullopt;
+    }
+    QByteArray challenge = FBufferStr.sliced(FTaken, end + 1 - FTaken);
+    FTaken = end + 1;
+    return challenge;
+}
+
 std::optional<QByteArray> TGateReceiveBuffer::TakeFrame()
 {
-    while (FBufferStr.size() >= 2 && FBufferStr.contains(kFrameEnd)) {
+    QByteArrayView rest = QByteArrayView(FBufferStr).sliced(FTaken);
+    std::optional<QByteArray> taken;
+    while (!taken && rest.size() >= 2 && rest.contains(kFrameEnd)) {
         QByteArrayView frame;
-        const qsizetype rest = ExtractFrame(FBufferStr, frame).size();
-        QByteArray taken = frame.toByteArray();
-        FBufferStr.remove(0, FBufferStr.size() - rest);
-        if (!taken.isEmpty())
-            return taken;
+        rest = ExtractFrame(rest, frame);
+        if (!frame.isEmpty())
+            taken = frame.toByteArray();
     }
+    FTaken = FBufferStr.size() - rest.size();
+    if (!taken)
+        Compact();
+    return taken;
+}
+
+void TGateReceiveBuffer::Clear()
+{
+    FBufferStr.clear();
+    FTaken = 0;
+}
+
+void TGateReceiveBuffer::Compact()
+{
+    FBufferStr.remove(0, FTaken);
+    FTaken = 0;
     if (FBufferStr.size() > kMaxBufferedBytes)
         FBufferStr.clear();
-    return std::nullopt;
 }
 
 } // namespace zelto

@@ -33,19 +33,27 @@ QByteArray LauncherFrame(char digit, QByteArrayView payload);
 
 // Received text not yet taken apart into frames. A gate that never ends its frame cannot make
 // it grow without bound: once more than kMaxBufferedBytes wait without a complete frame, they
-// are dropped, and the frame stream picks up again at the next "#".
+// are dropped, and the frame stream picks up again at the next "#". Taking frames costs time in
+// proportion to the text, however many frames one read brings.
 class TGateReceiveBuffer {
 public:
     static constexpr qsizetype kMaxBufferedBytes = 64 * 1024;
 
     void Append(QByteArrayView text) { FBufferStr.append(text); }
+    // The text up to and including the first "!", whatever comes before it: the gate's token
+    // challenge, the first thing it sends. Nothing while no "!" has arrived.
+    std::optional<QByteArray> TakeChallenge();
     // The next non-empty complete frame, or nothing when none is complete yet.
     std::optional<QByteArray> TakeFrame();
-    const QByteArray &Text() const { return FBufferStr; }
-    void Clear() { FBufferStr.clear(); }
+    QByteArray Text() const { return FBufferStr.sliced(FTaken); }
+    void Clear();
 
 private:
+    // Drops the text already taken, and all of it once it passes the cap.
+    void Compact();
+
     QByteArray FBufferStr;
+    qsizetype FTaken = 0; // frames taken from the front but not yet removed
 };
 
 } // namespace zelto

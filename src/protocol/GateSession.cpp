@@ -142,7 +142,6 @@ void TGateSession::OpenConnection(const QString &address, int port)
     FClientSocket.Address = address;
     FClientSocket.Port = port;
     FNeedTokenID = true;
-    FChallengeText.clear();
     FBufferStr.Clear();
     Trace(QStringLiteral("TreeMouseDown 13 "));
     m_statusLine.Print(TMessageType::mtWaringin, kConnecting);
@@ -168,7 +167,6 @@ void TGateSession::SocketDisconnect()
     FConnected = false;
     FTryConnecting = false;
     FNeedTokenID = true;
-    FChallengeText.clear();
     FBufferStr.Clear();
     m_host.SetButtonsEnabled(false);
 }
@@ -188,23 +186,17 @@ void TGateSession::SocketError(int errorCode)
 
 void TGateSession::SocketRead()
 {
-    QByteArray text = FClientSocket.ReceiveText();
+    FBufferStr.Append(FClientSocket.ReceiveText());
     if (FNeedTokenID) {
         // The challenge is the first frame; it may come in pieces, and frames may follow it.
-        FChallengeText.append(text);
-        const qsizetype end = FChallengeText.indexOf(kFrameEnd);
-        if (end < 0) {
-            if (FChallengeText.size() > TGateReceiveBuffer::kMaxBufferedBytes)
-                FChallengeText.clear();
+        const std::optional<QByteArray> challenge = FBufferStr.TakeChallenge();
+        if (!challenge)
+            return;
+        if (!AnswerTokenChallenge(*challenge)) {
+            FBufferStr.Clear();
             return;
         }
-        const QByteArray challenge = FChallengeText.first(end + 1);
-        text = FChallengeText.sliced(end + 1);
-        FChallengeText.clear();
-        if (!AnswerTokenChallenge(challenge))
-            return;
     }
-    FBufferStr.Append(text);
     while (const std::optional<QByteArray> frame = FBufferStr.TakeFrame())
         HandleGateMessage(*frame);
 }

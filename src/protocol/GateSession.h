@@ -51,7 +51,7 @@ public:
 
     bool TryConnecting() const { return FTryConnecting; }
     bool NeedTokenID() const { return FNeedTokenID; }
-    const QByteArray &BufferStr() const { return FBufferStr.Text(); }
+    QByteArray BufferStr() const { return FBufferStr.Text(); }
     const TuClientSocket &Socket() const { return FClientSocket; }
     TServerConnectList &ConnectList() { return FConnectList; }
 
@@ -80,7 +80,6 @@ private:
     bool FTryConnecting = false;
     bool FNeedTokenID = true;
     TFrameCounter FCode;
-    QByteArray FChallengeText; // the challenge read so far
     TGateReceiveBuffer FBufferStr;
     QString FNewAccount; // the account the "already taken" answer names; nothing sets it
 };

@@ -1,8 +1,10 @@
 #include "protocol/GateFrames.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace zelto {
 namespace {
@@ -84,6 +86,58 @@ TEST(GateReceiveBuffer, AnEndlessFrameIsCappedAndTheStreamRecovers)
     EXPECT_TRUE(TakeAll(buffer).empty());
     EXPECT_EQ(buffer.Text().size(), TGateReceiveBuffer::kMaxBufferedBytes);
 }
+
+TEST(GateReceiveBuffer, AFloodOfFramesInOneReadIsTakenApartInOnePass)
+{
+    // Taking each frame off the front of the whole text would copy it once per frame.
+    constexpr int kFrames = 300000;
+    TGateReceiveBuffer buffer;
+    buffer.Append(QByteArray("#!#f!").repeated(kFrames) + "#rest");
+    int frames = 0;
+    while (const std::optional<QByteArray> frame = buffer.TakeFrame()) {
+        ASSERT_EQ(*frame, QByteArray("f"));
+        ++frames;
+    }
+    EXPECT_EQ(frames, kFrames);
+    EXPECT_EQ(buffer.Text(), QByteArray("#rest"));
+}
+
+struct ChallengeCase {
+    const char *name;
+    std::vector<QByteArray> reads;
+    std::optional<QByteArray> challenge;
+    QByteArray rest;
+};
+
+void PrintTo(const ChallengeCase &c, std::ostream *out) { *out << c.name; }
+
+class GateChallengeCase : public ::testing::TestWithParam<ChallengeCase> {};
+
+TEST_P(GateChallengeCase, IsTheTextThroughTheFirstEnd)
+{
+    const ChallengeCase &c = GetParam();
+    TGateReceiveBuffer buffer;
+    std::optional<QByteArray> challenge;
+    for (const QByteArray &read : c.reads) {
+        buffer.Append(read);
+        if (!challenge)
+            challenge = buffer.TakeChallenge();
+    }
+    EXPECT_EQ(challenge, c.challenge);
+    EXPECT_EQ(buffer.Text(), c.rest);
+}
+
+const QByteArray kEndless = "#" + QByteArray(TGateReceiveBuffer::kMaxBufferedBytes, 'g');
+
+INSTANTIATE_TEST_SUITE_P(Challenge, GateChallengeCase,
+    ::testing::Values(ChallengeCase{"whole", {"#tok!"}, "#tok!", ""},
+        ChallengeCase{"in_pieces_then_a_frame", {"#to", "k!#x", "!"}, "#tok!", "#x!"},
+        ChallengeCase{"text_before_is_kept", {"junk#tok!"}, "junk#tok!", ""},
+        ChallengeCase{"not_yet_ended", {"#tok"}, std::nullopt, "#tok"},
+        ChallengeCase{"endless_is_dropped", {kEndless}, std::nullopt, ""},
+        ChallengeCase{"large_but_ended", {kEndless + "!"}, kEndless + "!", ""},
+        ChallengeCase{"after_the_dropped_text", {kEndless, "g!#tok!"}, "g!", "#tok!"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FrameCounter, RunsZeroThenOneToNineOverAndOver)
 {
