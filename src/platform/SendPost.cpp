@@ -5,12 +5,9 @@
 #include "app/HttpClient.h"
 #include "app/Notifier.h"
 #include "app/Trace.h"
+#include "platform/PlatformAnswer.h"
 #include "platform/PlatformSession.h"
 #include "platform/PlatformTrace.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace zelto {
 namespace {
@@ -19,15 +16,6 @@ namespace {
 constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
 // However the server trickles its answer, a request ends after this many transfer time-outs.
 constexpr int kTotalTimeoutFactor = 2;
-
-// The JSON text of a member: objects and arrays compact, other values as JSON writes them.
-QString JsonTextOf(const QJsonValue &value)
-{
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    const QString wrapped = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
-    return wrapped.mid(1, wrapped.size() - 2);
-}
 
 } // namespace
 
@@ -53,28 +41,19 @@ bool TPlatformClient::SendPost(const QString &aUrl, const QString &aError, QStri
         return false;
     }
 
-    const QString answer = response.Text();
-    Trace(AnswerTraceLine(answer));
-    if (answer.isEmpty())
+    Trace(AnswerTraceLine(response.Text()));
+    const TPlatformAnswer answer = ReadPlatformAnswer(response.Body);
+    switch (answer.Kind) {
+    case TPlatformAnswer::TKind::Empty:
         return false;
-    const QJsonDocument document = QJsonDocument::fromJson(response.Body);
-    if (!document.isObject()) {
-        ShowPlatformError(QStringLiteral("连接服务器失败."));
+    case TPlatformAnswer::TKind::Data:
+        ResultStr = answer.Data;
+        return true;
+    case TPlatformAnswer::TKind::Failure:
+        ShowPlatformError(answer.Message);
         return false;
-    }
-    const QJsonObject envelope = document.object();
-    const QString msg = envelope.value(QStringLiteral("msg")).toVariant().toString();
-    if (msg.contains(QStringLiteral("存在"))) {
-        ShowPlatformError(QStringLiteral("登录失败，") + msg);
-        return false;
-    }
-    if (msg.contains(QStringLiteral("成功"))) {
-        if (envelope.contains(QStringLiteral("data"))) {
-            ResultStr = JsonTextOf(envelope.value(QStringLiteral("data")));
-            return true;
-        }
-        ShowPlatformError(QStringLiteral("获取令牌错误！"));
-        return false;
+    case TPlatformAnswer::TKind::Refusal:
+        break;
     }
     if (aError.isEmpty())
         return false;
@@ -86,7 +65,7 @@ bool TPlatformClient::SendPost(const QString &aUrl, const QString &aError, QStri
         session.credential_account.clear();
         return false;
     }
-    ShowPlatformError(msg);
+    ShowPlatformError(answer.Message);
     return false;
 }
 
