@@ -1,5 +1,7 @@
 #include "update/ArchiveExtraction.h"
 
+#include "os/AnsiCodePage.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -42,7 +44,8 @@ struct TArchiveCloser {
 };
 using TArchivePtr = std::unique_ptr<archive, TArchiveCloser>;
 
-TArchivePtr OpenReader(const QString &path, TArchiveFormat format, QString &error)
+// Names without a Unicode flag are read in `nameCharset`.
+TArchivePtr OpenReader(const QString &path, TArchiveFormat format, const char *nameCharset, QString &error)
 {
     TArchivePtr reader(archive_read_new());
     if (format == TArchiveFormat::Rar) {
@@ -51,7 +54,7 @@ TArchivePtr OpenReader(const QString &path, TArchiveFormat format, QString &erro
     } else {
         archive_read_support_format_zip(reader.get());
     }
-    archive_read_set_options(reader.get(), "hdrcharset=CP936");
+    archive_read_set_options(reader.get(), QByteArray("hdrcharset=").append(nameCharset).constData());
     if (archive_read_open_filename(reader.get(), QFile::encodeName(path).constData(), kReadBlockSize) != ARCHIVE_OK) {
         error = QString::fromUtf8(archive_error_string(reader.get()));
         return nullptr;
@@ -67,6 +70,53 @@ QString EntryName(archive_entry *entry)
     const char *raw = archive_entry_pathname(entry);
     return raw ? QString::fromUtf8(raw) : QString();
 }
+
+// libarchive turns each "\" of a RAR 4 name in the code page into "/" before it converts the
+// name, so a character of code page 936 whose second byte is 0x5C breaks the conversion and the
+// entry comes without a name. A second reader takes the names as Latin-1, which always
+// converts; in its bytes the change is undone where a "/" stands as the second byte of a
+// character (code page 936 never has 0x2F there).
+class TRar4NameRecovery {
+public:
+    explicit TRar4NameRecovery(QString archivePath) : FPath(std::move(archivePath)) {}
+
+    // The name of the entry at `index` (counted from 0; asked in rising order), or empty.
+    QString NameAt(int index)
+    {
+        if (!FReader && FIndex < 0) {
+            QString error;
+            FReader = OpenReader(FPath, TArchiveFormat::Rar, "ISO-8859-1", error);
+        }
+        archive_entry *entry = nullptr;
+        while (FReader && FIndex < index) {
+            const int status = archive_read_next_header(FReader.get(), &entry);
+            if (status == ARCHIVE_EOF || status < ARCHIVE_WARN) {
+                FReader.reset();
+                entry = nullptr;
+            }
+            ++FIndex;
+        }
+        const char *latin1 = FReader && FIndex == index && entry ? archive_entry_pathname_utf8(entry) : nullptr;
+        return latin1 ? CodePageName(QString::fromUtf8(latin1).toLatin1()) : QString();
+    }
+
+private:
+    static QString CodePageName(QByteArray bytes)
+    {
+        for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
+            if (quint8(bytes[i]) >= 0x81 && quint8(bytes[i]) <= 0xFE) { // the first byte of two
+                if (bytes[i + 1] == '/')
+                    bytes[i + 1] = '\\';
+                ++i;
+            }
+        }
+        return os::FromAnsi(bytes);
+    }
+
+    QString FPath;
+    TArchivePtr FReader;
+    int FIndex = -1;
+};
 
 bool Stopped(const TExtractionOptions &options) { return options.StopRequested && options.StopRequested(); }
 
@@ -143,7 +193,7 @@ TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, co
 {
     TExtraction result;
     const TUtf8NamesScope names;
-    const TArchivePtr reader = OpenReader(archivePath, format, result.Error);
+    const TArchivePtr reader = OpenReader(archivePath, format, "CP936", result.Error);
     if (!reader)
         return result;
     const QDir target(folder);
@@ -151,8 +201,9 @@ TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, co
         result.Error = QStringLiteral("cannot create %1").arg(folder);
         return result;
     }
+    TRar4NameRecovery recovery(archivePath);
     archive_entry *entry = nullptr;
-    for (;;) {
+    for (int index = 0;; ++index) {
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF)
             break;
@@ -160,10 +211,19 @@ TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, co
             result.Error = QString::fromUtf8(archive_error_string(reader.get()));
             return result;
         }
-        const QString name = EntryName(entry);
+        QString name = EntryName(entry);
+        if (name.isEmpty() && archive_format(reader.get()) == ARCHIVE_FORMAT_RAR)
+            name = recovery.NameAt(index);
+        if (name.isEmpty()) {
+            // Unpacking on without it would report a package as complete that is not.
+            result.Error = QStringLiteral("the name of entry %1 cannot be read").arg(index + 1);
+            return result;
+        }
         const std::optional<QString> relative = SafeEntryPath(name);
+        // A hard link comes as a file whose data is another entry's: refused like other links.
+        const bool link = archive_entry_hardlink(entry) != nullptr;
         const mode_t type = archive_entry_filetype(entry);
-        if (!relative || (type != AE_IFREG && type != AE_IFDIR)) {
+        if (!relative || link || (type != AE_IFREG && type != AE_IFDIR)) {
             result.Refused << (relative ? QStringLiteral("%1: neither a file nor a folder") : QStringLiteral("%1: outside the folder")).arg(name);
             continue;
         }
