@@ -3,9 +3,9 @@
 #include "app/Guid.h"
 #include "app/Termination.h"
 #include "app/Trace.h"
-#include "os/AnsiCodePage.h"
 #include "os/Processes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,15 +15,6 @@ namespace zelto {
 namespace {
 
 const QString kTargetFolderName = QStringLiteral("zeltoprime/");
-
-QString Quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
-
-QString ShellQuoted(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
 
 QString TempFolder() { return QDir::tempPath() + QLatin1Char('/'); }
 
@@ -54,36 +45,31 @@ QString DriveOfPath(const QString &path)
     return {};
 }
 
+os::TScript RelaunchScript(const QString &launcherPath, const QString &tempFolder, const QString &targetFolder,
+    const QString &fileName, qint64 processId)
+{
+    os::TScript script(processId);
+    if (!launcherPath.contains(tempFolder))
+        script.DeleteUntilGone(QStringLiteral("DelMySelf"), launcherPath);
+    script.Start(targetFolder + fileName);
+    return script;
+}
+
 QByteArray RelaunchBatchText(const QString &launcherPath, const QString &tempFolder, const QString &targetFolder,
     const QString &fileName)
 {
-    QStringList lines;
-    if (!launcherPath.contains(tempFolder)) {
-        lines << QStringLiteral(":DelMySelf") << QStringLiteral("del ") + Quoted(launcherPath)
-              << QStringLiteral("if exist ") + Quoted(launcherPath) + QStringLiteral(" goto DelMySelf");
-    }
-    lines << Quoted(targetFolder + fileName);
-    return os::ToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return RelaunchScript(launcherPath, tempFolder, targetFolder, fileName).BatchText();
 }
 
-QByteArray RelaunchShellText(const QString &launcherPath, const QString &tempFolder, const QString &targetFolder,
-    const QString &fileName)
-{
-    QStringList lines { QStringLiteral("#!/bin/sh") };
-    if (!launcherPath.contains(tempFolder)) {
-        lines << QStringLiteral("while [ -e %1 ]; do rm -f %1 || sleep 1; done").arg(ShellQuoted(launcherPath));
-    }
-    lines << ShellQuoted(targetFolder + fileName) + QStringLiteral(" &");
-    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-}
-
-QString WriteRelaunchBatch(const QString &launcherPath, const QString &targetFolder, const QString &fileName)
+QString WriteRelaunchBatch(const QString &launcherPath, const QString &targetFolder, const QString &fileName,
+    qint64 processId)
 {
     const QString stem = TempFolder() + NewGuidHex();
     const QString batch = stem + QStringLiteral(".bat");
     const QString shell = stem + QStringLiteral(".sh");
-    WriteWhole(batch, RelaunchBatchText(launcherPath, TempFolder(), targetFolder, fileName));
-    if (WriteWhole(shell, RelaunchShellText(launcherPath, TempFolder(), targetFolder, fileName)))
+    const os::TScript script = RelaunchScript(launcherPath, TempFolder(), targetFolder, fileName, processId);
+    WriteWhole(batch, script.BatchText());
+    if (WriteWhole(shell, script.ShellText()))
         os::StartHiddenScript(shell, targetFolder);
     return batch;
 }
@@ -104,7 +90,7 @@ bool RelocateFromSystemDrive(const os::IDriveTable &drives, const QString &launc
     QFile::remove(target + fileName);
     if (!QFile::copy(launcherPath, target + fileName))
         return false;
-    WriteRelaunchBatch(launcherPath, target, fileName);
+    WriteRelaunchBatch(launcherPath, target, fileName, QCoreApplication::applicationPid());
     Trace(QStringLiteral(u"登陆器已复制到 %1").arg(target + fileName));
     RequestApplicationTermination(); // no window exists yet to minimise
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os/Drives.h"
+#include "os/Scripts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,19 +18,20 @@ QString FindOtherFixedDrive(const os::IDriveTable &drives, QChar systemLetter);
 // The drive of a path ("d:" of "D:\games\x.exe"); empty for a path without drive letter.
 QString DriveOfPath(const QString &path);
 
-// The relaunch script in the system's batch language, code page 936 and CR LF: a loop that
-// deletes the old launcher until it is gone (left out when the launcher runs from inside
-// the temporary folder), then the new copy's start.
+// The relaunch's steps: a loop that deletes the old launcher until it is gone (left out when
+// the launcher runs from inside the temporary folder), then the new copy's start. The shell
+// form first waits for the process `processId` (the old launcher) to end.
+os::TScript RelaunchScript(const QString &launcherPath, const QString &tempFolder, const QString &targetFolder,
+    const QString &fileName, qint64 processId = 0);
+// The same steps in the system's batch language, code page 936 and CR LF.
 QByteArray RelaunchBatchText(const QString &launcherPath, const QString &tempFolder, const QString &targetFolder,
     const QString &fileName);
-// The same steps for the POSIX shell, which is what runs here.
-QByteArray RelaunchShellText(const QString &launcherPath, const QString &tempFolder, const QString &targetFolder,
-    const QString &fileName);
 
-// Writes both scripts to the temporary folder under one new name and starts the shell one
-// hidden, at idle priority, in the target folder. Returns the batch file's path; a failed
-// start is ignored.
-QString WriteRelaunchBatch(const QString &launcherPath, const QString &targetFolder, const QString &fileName);
+// Writes the batch and the shell script to the temporary folder under one new name and
+// starts the shell one hidden, at idle priority, in the target folder. Returns the batch
+// file's path; a failed start is ignored.
+QString WriteRelaunchBatch(const QString &launcherPath, const QString &targetFolder, const QString &fileName,
+    qint64 processId);
 
 // True when the launcher relaunched itself elsewhere: termination is then requested.
 bool RelocateFromSystemDrive(const os::IDriveTable &drives, const QString &launcherPath);

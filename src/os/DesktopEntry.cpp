@@ -56,6 +56,16 @@ QString ExecArgument(const QString &argument)
     return EscapedValue(quoted).replace(QLatin1Char('%'), QStringLiteral("%%"));
 }
 
+// The Exec value that starts `target`. Desktops built on GLib look for the program of Exec
+// before they expand its field codes, so a program path holding "%" (written "%%") is never
+// found there: such a target is started by the shell, which always is.
+QString ExecValue(const QString &target)
+{
+    if (!target.contains(u'%'))
+        return ExecArgument(target);
+    return QStringLiteral("sh -c ") + ExecArgument(QStringLiteral("exec \"$0\"")) + u' ' + ExecArgument(target);
+}
+
 } // namespace
 
 QString ShellFolderPath(const QString &name)
@@ -77,7 +87,7 @@ QString DesktopEntryText(const QString &target, const QString &title)
                           "Exec=%2\n"
                           "Path=%3\n"
                           "Terminal=false\n")
-        .arg(EscapedValue(title), ExecArgument(info.absoluteFilePath()), EscapedValue(info.absolutePath()));
+        .arg(EscapedValue(title), ExecValue(info.absoluteFilePath()), EscapedValue(info.absolutePath()));
 }
 
 QString DesktopEntryPath(const QString &folder, const QString &title)

@@ -12,7 +12,8 @@ namespace zelto::os {
 QString ShellFolderPath(const QString &name);
 
 // The entry's text: Exec quoted so that no character of the path (blank, quote, "$",
-// backslash, "%", non-ASCII) is taken as anything but part of it.
+// backslash, "%", non-ASCII) is taken as anything but part of it; a path holding "%" is
+// started through "sh -c", as desktops built on GLib would not find such a program.
 QString DesktopEntryText(const QString &target, const QString &title);
 
 // The shortcut file for a title in a folder; a "/" in the title cannot lead elsewhere.

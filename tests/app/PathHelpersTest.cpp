@@ -1,4 +1,5 @@
 #include "app/PathHelpers.h"
+#include "support/DesktopLaunch.h"
 #include "support/LocalState.h"
 #include "support/PackedLauncherFixture.h"
 #include "support/QtPrinters.h"
@@ -57,40 +58,12 @@ TEST_F(PathHelpers, ShellFoldersOfTheUser)
     EXPECT_EQ(GetShellFolder(QStringLiteral("NoSuchFolder")), QString());
 }
 
-// The Exec value read back as the desktop entry rules say: string escapes, then one quoted
-// argument with its four escapes, "%%" for "%".
-QString ExecTargetOf(const QString &entry)
-{
-    QString exec;
-    for (const QString &line : entry.split(u'\n'))
-        if (line.startsWith(QLatin1String("Exec=")))
-            exec = line.mid(5);
-    QString value;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        if (exec[i] == u'\\' && i + 1 < exec.size()) {
-            const QChar next = exec[++i];
-            value += next == u'n' ? QChar(u'\n') : next == u's' ? QChar(u' ') : next;
-        } else {
-            value += exec[i];
-        }
-    }
-    value.replace(QStringLiteral("%%"), QStringLiteral("%"));
-    if (!value.startsWith(u'"') || !value.endsWith(u'"'))
-        return QStringLiteral("<not quoted: %1>").arg(value);
-    QString argument;
-    for (qsizetype i = 1; i + 1 < value.size(); ++i) {
-        if (value[i] == u'\\' && i + 2 < value.size())
-            ++i;
-        argument += value[i];
-    }
-    return argument;
-}
-
 TEST_F(PathHelpers, DesktopShortcutStartsTheTargetWhateverItsPathHolds)
 {
     const QString folder = state.Path() + QStringLiteral(u"/游戏 \"a\" $HOME %d `x` \\b");
     QDir().mkpath(folder);
     const QString target = folder + QStringLiteral(u"/传奇世界.exe");
+    testing::WriteReportingProgram(target);
     CreateDesktopShortcut(target, QStringLiteral(u"传奇世界"));
 
     QFile entry(DesktopShortcutPath(QStringLiteral(u"传奇世界")));
@@ -99,8 +72,8 @@ TEST_F(PathHelpers, DesktopShortcutStartsTheTargetWhateverItsPathHolds)
     const QString text = QString::fromUtf8(entry.readAll());
     EXPECT_TRUE(text.startsWith(QLatin1String("[Desktop Entry]\n")));
     EXPECT_TRUE(text.contains(QStringLiteral(u"\nName=传奇世界\n")));
-    EXPECT_EQ(ExecTargetOf(text), target);
     EXPECT_TRUE(QFileInfo(entry).isExecutable());
+    EXPECT_EQ(QString::fromUtf8(testing::LaunchDesktopEntry(entry.fileName(), target)), QStringLiteral("0:") + target);
 }
 
 TEST_F(PathHelpers, AnExistingShortcutIsNeverReplaced)

@@ -3,7 +3,9 @@
 #include "app/Relocation.h"
 #include "os/AnsiCodePage.h"
 #include "support/FakeDisplay.h"
+#include "support/HostilePaths.h"
 #include "support/LocalState.h"
+#include "support/PackedLauncherFixture.h"
 #include "support/RecordingNotifier.h"
 #include "support/SkinTree.h"
 #include "ui/SkinStream.h"
@@ -75,30 +77,45 @@ TEST(Relocation, BatchDeletesTheOldFileThenStartsTheCopy)
         QByteArray("\"D:/zeltoprime/x.exe\"\r\n"));
 }
 
-TEST(Relocation, ShellScriptRemovesTheOldFileAndStartsTheCopy)
+// The relaunch script run for real, in folders whose names shells take specially: it deletes
+// the old launcher, starts the copy and touches nothing else.
+class RelaunchRun : public ::testing::TestWithParam<THostileName> {};
+
+TEST_P(RelaunchRun, DeletesTheOldLauncherThenStartsTheCopy)
 {
     ScopedLocalState state;
-    const QDir folder(state.Path());
-    QFile old(folder.filePath(QStringLiteral("old it's")));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.close();
-    const QString marker = folder.filePath(QStringLiteral("started"));
-    QFile copy(folder.filePath(QStringLiteral("copy.sh")));
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
-    copy.close();
-    copy.setPermissions(copy.permissions() | QFile::ExeOwner);
+    const QString name = GetParam().name;
+    const QString home = state.Path() + u'/' + name;
+    const QString target = home + QStringLiteral(" target/");
+    QDir().mkpath(home);
+    QDir().mkpath(target);
+    const QString old = home + u'/' + name + QStringLiteral(" old");
+    WriteFile(old, "old launcher");
+    const QString copy = target + name + QStringLiteral(" copy");
+    const QByteArray copyText = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n";
+    WriteFile(copy, copyText);
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner);
 
-    const QString batch = WriteRelaunchBatch(old.fileName(), folder.path() + QLatin1Char('/'), QStringLiteral("copy.sh"));
+    const QString batch = WriteRelaunchBatch(old, target, name + QStringLiteral(" copy"), 0);
     EXPECT_TRUE(batch.endsWith(QStringLiteral(".bat")));
     EXPECT_TRUE(QFile::exists(batch));
+    const QString mark = target + QStringLiteral("started");
+    const auto content = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
     QElapsedTimer waited;
     waited.start();
-    while (!QFile::exists(marker) && waited.elapsed() < 10000)
+    while (content(mark) != "started\n" && waited.elapsed() < 20000)
         QThread::msleep(20);
-    EXPECT_TRUE(QFile::exists(marker));
-    EXPECT_FALSE(QFile::exists(old.fileName()));
+    EXPECT_EQ(content(mark), "started\n");
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(content(copy), copyText);
 }
+
+INSTANTIATE_TEST_SUITE_P(HostileNames, RelaunchRun, ::testing::ValuesIn(kHostileNames),
+    [](const auto &info) { return HostileNameLabel(info.param); });
 
 TEST(MachinePreparation, TrueColourDisplayIsLeftAlone)
 {

@@ -1,17 +1,22 @@
 #include "os/AnsiCodePage.h"
 #include "os/Scripts.h"
+#include "support/HostilePaths.h"
 #include "support/PackedLauncherFixture.h"
 #include "support/QtPrinters.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace zelto::os {
 namespace {
@@ -45,31 +50,37 @@ TEST(Scripts, ShellQuotingKeepsEveryCharacter)
     EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()), hostile);
 }
 
-// A folder whose name holds what shells and batch files take specially.
-class ScriptRun : public ::testing::Test {
+// Folders whose names hold what shells and batch files take specially. The scripts must do
+// exactly their steps: every file of the scratch folder is compared before and after.
+class ScriptRun : public ::testing::TestWithParam<testing::THostileName> {
 protected:
     void SetUp() override
     {
-        home = dir.path() + QStringLiteral(u"/home 'q' \"d\" $x %p% 中");
-        work = dir.path() + QStringLiteral(u"/work $y");
+        const QString name = GetParam().name;
+        home = dir.path() + u'/' + name + QStringLiteral("/home");
+        work = dir.path() + u'/' + name + QStringLiteral(" work");
         QDir().mkpath(home);
         QDir().mkpath(work + QStringLiteral("/sub"));
-        launcher = home + QStringLiteral(u"/登陆器.exe");
+        launcher = home + u'/' + name + QStringLiteral(u" 登陆器.exe");
         testing::WriteFile(launcher, "old launcher");
-        newFile = work + QStringLiteral("/sub/new launcher");
+        newFile = work + QStringLiteral("/sub/") + name;
         // The new launcher, once started, leaves a mark.
         testing::WriteFile(newFile, "#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n");
         QFile::setPermissions(newFile, QFile::permissions(newFile) | QFile::ExeOwner);
+        // What the launcher's path cut at its first special character would name.
+        const QString cut = launcher.left(launcher.indexOf(QRegularExpression(QStringLiteral("[\\s'\"$`;&|<>*?\\\\%#~\\[]"))));
+        if (!cut.endsWith(u'/'))
+            testing::WriteFile(cut, "decoy");
+        scriptPath = dir.filePath(QStringLiteral("replace.sh"));
     }
 
     // Runs the script and waits until it has ended.
     int Run(const TScript &script)
     {
-        const QString path = dir.filePath(QStringLiteral("replace.sh"));
-        testing::WriteFile(path, script.ShellText());
+        testing::WriteFile(scriptPath, script.ShellText());
         QProcess shell;
         shell.setWorkingDirectory(home);
-        shell.start(QStringLiteral("/bin/sh"), {path});
+        shell.start(QStringLiteral("/bin/sh"), {scriptPath});
         EXPECT_TRUE(shell.waitForFinished(120000));
         return shell.exitCode();
     }
@@ -80,12 +91,27 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    bool WaitForFile(const QString &path)
+    // Every file and folder under the scratch folder, with the files' contents.
+    std::map<QString, QByteArray> Tree() const
     {
+        std::map<QString, QByteArray> tree;
+        QDirIterator walk(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            const QString path = walk.next();
+            tree[path] = walk.fileInfo().isDir() ? QByteArray("<folder>") : Content(path);
+        }
+        return tree;
+    }
+
+    // The new launcher's mark, once it is there whole.
+    bool WaitForStart()
+    {
+        const QString mark = home + QStringLiteral("/started");
         const QDeadlineTimer deadline(20000);
-        while (!QFileInfo::exists(path) && !deadline.hasExpired())
+        while (Content(mark) != "started\n" && !deadline.hasExpired())
             QThread::msleep(20);
-        return QFileInfo::exists(path);
+        return Content(mark) == "started\n";
     }
 
     TScript Replacement(qint64 processId = 0) const
@@ -102,40 +128,51 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString home, work, launcher, newFile;
+    QString home, work, launcher, newFile, scriptPath;
 };
 
-TEST_F(ScriptRun, ReplacesTheLauncherRemovesTheFolderAndStartsTheNewOne)
+TEST_P(ScriptRun, ReplacesTheLauncherRemovesTheFolderAndStartsTheNewOne)
 {
+    std::map<QString, QByteArray> expected = Tree();
+    expected[launcher] = expected[newFile];
+    expected[home + QStringLiteral("/started")] = "started\n";
+    for (const QString &gone : {newFile, work + QStringLiteral("/sub")})
+        expected.erase(gone);
+
     EXPECT_EQ(Run(Replacement()), 0);
-    EXPECT_TRUE(Content(launcher).startsWith("#!/bin/sh"));
-    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/sub")));
-    EXPECT_TRUE(WaitForFile(home + QStringLiteral("/started")));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("replace.sh"))));
+    EXPECT_TRUE(WaitForStart());
+    EXPECT_EQ(Tree(), expected);
 }
 
-TEST_F(ScriptRun, AMissingNewFilePutsTheOldLauncherBackAndStartsNothing)
+TEST_P(ScriptRun, AMissingNewFilePutsTheOldLauncherBackAndStartsNothing)
 {
     QFile::remove(newFile);
+    const std::map<QString, QByteArray> before = Tree();
     EXPECT_NE(Run(Replacement()), 0);
-    EXPECT_EQ(Content(launcher), QByteArray("old launcher"));
-    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/started")));
+    EXPECT_EQ(Tree(), before);
 }
 
-TEST_F(ScriptRun, WaitsUntilTheLauncherProcessHasEnded)
+INSTANTIATE_TEST_SUITE_P(HostileNames, ScriptRun, ::testing::ValuesIn(testing::kHostileNames),
+    [](const auto &info) { return testing::HostileNameLabel(info.param); });
+
+class ScriptRunWaiting : public ScriptRun {};
+
+TEST_P(ScriptRunWaiting, WaitsUntilTheLauncherProcessHasEnded)
 {
     QProcess oldLauncher;
     oldLauncher.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(oldLauncher.waitForStarted());
-    const QString path = dir.filePath(QStringLiteral("replace.sh"));
-    ASSERT_TRUE(WriteAndStartScript(Replacement(oldLauncher.processId()), path, home));
+    ASSERT_TRUE(WriteAndStartScript(Replacement(oldLauncher.processId()), scriptPath, home));
     QThread::msleep(1500);
     EXPECT_EQ(Content(launcher), QByteArray("old launcher")); // still running: nothing touched
     oldLauncher.kill();
     oldLauncher.waitForFinished();
-    EXPECT_TRUE(WaitForFile(home + QStringLiteral("/started")));
+    EXPECT_TRUE(WaitForStart());
     EXPECT_TRUE(Content(launcher).startsWith("#!/bin/sh"));
 }
+
+INSTANTIATE_TEST_SUITE_P(OneName, ScriptRunWaiting, ::testing::Values(std::end(testing::kHostileNames)[-1]),
+    [](const auto &info) { return testing::HostileNameLabel(info.param); });
 
 } // namespace
 } // namespace zelto::os
