@@ -161,6 +161,7 @@ TEST_F(SkinText, ErrorsNameTheFileLineAndColumn)
         { "object F: TuForm\n  Data = {0A1}\nend\n", "odd number of hexadecimal digits" },
         { "object F: TuForm\n  Data = {0G}\nend\n", "'G' is not a hexadecimal digit" },
         { "object F: TuForm\n  Data = file 'missing.png'\nend\n", "skin.txt:2:15: cannot read 'missing.png'" },
+        { "object F: TuForm\n  Data = file '/dev/zero'\nend\n", "skin.txt:2:15: '/dev/zero' is not a file" },
         { "object F: TuForm\n  Big = 99999999999999999999\nend\n", "does not fit 64 bits" },
         { "object F: TuForm\n  Price = 1.23456c\nend\n", "at most 4 decimals" },
         { "object F: TuForm\n  Width = 5\nend\nend\n", "skin.txt:4:1: text after the root" },

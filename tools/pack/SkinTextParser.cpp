@@ -502,14 +502,17 @@ private:
     TComponentValue FileValue(const TToken &nameToken)
     {
         const QString path = QDir(m_baseFolder).filePath(nameToken.text);
-        if (QFileInfo(path).size() > kMaxSkinComponentStreamSize)
-            m_lexer.Fail(nameToken, QStringLiteral("'%1' is larger than a skin may be").arg(nameToken.text));
+        // A device or a pipe would never end; only a file's bytes can be a value.
+        if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+            m_lexer.Fail(nameToken, QStringLiteral("'%1' is not a file").arg(nameToken.text));
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             m_lexer.Fail(nameToken, QStringLiteral("cannot read '%1': %2").arg(nameToken.text, file.errorString()));
         TComponentValue value;
         value.kind = TValueKind::Binary;
-        value.bytes = file.readAll();
+        value.bytes = file.read(kMaxSkinComponentStreamSize + 1);
+        if (value.bytes.size() > kMaxSkinComponentStreamSize)
+            m_lexer.Fail(nameToken, QStringLiteral("'%1' is larger than a skin may be").arg(nameToken.text));
         return value;
     }
 
