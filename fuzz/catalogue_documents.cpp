@@ -1,10 +1,16 @@
 // Arbitrary text as a mod list (plain or substituted), an enciphered server list and a server
-// list, loaded into one model and grouped for the tree, as the catalogue pass would.
+// list, loaded into one model and grouped for the tree, as the catalogue pass would; the
+// addresses and hosts they name signed and tested as the requests and the gate do; the text as
+// a plain mod list for the publisher.
+#include "catalog/CatalogueSigning.h"
+#include "catalog/ModListSubstitution.h"
 #include "catalog/ServerListEnvelope.h"
 #include "catalog/uServerList.h"
+#include "protocol/GateAddress.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -23,5 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         servers += line.Server ? 1 : 0;
     if (servers != info.ServerList.Count())
         std::abort();
+
+    SignedDocumentAddress(info.Modinfo.ServerLstUrl(), TCatalogueDocument::ServerList, 0);
+    SignedGatewayAddress(text, 0);
+    for (const TServerTreeLine &line : lines)
+        if (line.Server)
+            IsIPv4Address(line.Server->Host);
+    try {
+        PublishSubstitutedModList(text);
+    } catch (const std::runtime_error &) {
+        // not a document the publisher can serve
+    }
     return 0;
 }
