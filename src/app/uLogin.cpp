@@ -225,6 +225,20 @@ void TuClientApp::Print(TMessageType type, const QString &message)
 
 void TuClientApp::PrintEx(const TUpdateItem *, const QString &message) { Print(TMessageType::mtNormal, message); }
 
+void TuClientApp::PrepareOverallBars(int count)
+{
+    if (!FMainForm)
+        return;
+    for (TuControl *control : SkinControlsOf(*FMainForm)) {
+        if (!IsSkinClass(&control->Widget(), QLatin1StringView("TuAllProgressBar")))
+            continue;
+        auto &bar = static_cast<TuProgressBar &>(control->Widget());
+        bar.SetMin(0);
+        bar.SetMax(count);
+        bar.SetPosition(0);
+    }
+}
+
 void TuClientApp::DoFileBegin()
 {
     if (!FTuCurProgressBar)

@@ -72,6 +72,7 @@ public:
     void PrintEx(const TUpdateItem *item, const QString &message); // the item is not shown
 
     // Progress of the update passes on the window's two bars.
+    void PrepareOverallBars(int count); // every overall bar: 0 to count, at 0
     void DoFileBegin();
     void DoProgress(qint64 total, qint64 done);
     void DoFileEnd();
