@@ -327,6 +327,22 @@ TEST_F(MainWindow, SpeedReportsGoToTheStatusLineInRed)
     EXPECT_TRUE(status->text().isEmpty());
 }
 
+class RememberedAccount : public LauncherFixture {};
+
+TEST_F(RememberedAccount, OpeningPutsItIntoTheAccountBox)
+{
+    g_sAccount = QStringLiteral(u"玩家一");
+    ASSERT_TRUE(TLocalSettings(kLauncherTitle).SaveSettings());
+    g_sAccount.clear();
+    Open(Node(QStringLiteral("TuForm"), QStringLiteral("MainForm"), {},
+        { Child("TuIDEdit", "Account", { 10, 10, 200, 24 }),
+          Child("TuPWEdit", "Password", { 10, 40, 200, 24 }, { Prop(QStringLiteral("Text"), TextValueOf(QStringLiteral("stale"))) }) }));
+    EXPECT_EQ(app->EditID->text(), QStringLiteral(u"玩家一"));
+    EXPECT_TRUE(app->EditID->HelpText().isEmpty());
+    EXPECT_EQ(app->EditID->HelpTextDef(), QStringLiteral(u"用户名/邮箱/手机号"));
+    EXPECT_TRUE(app->EditPW->text().isEmpty()); // no session password before the first login
+}
+
 TEST(SkinReading, UnknownClassesAndPropertiesAreSkipped)
 {
     TuForm window;
@@ -340,6 +356,25 @@ TEST(SkinReading, UnknownClassesAndPropertiesAreSkipped)
     EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("Inside")), nullptr);
     ASSERT_NE(window.findChild<QWidget *>(QStringLiteral("After")), nullptr);
     EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("After"))->geometry(), QRect(1, 2, 3, 4));
+}
+
+TEST(SkinReading, BlendValueCountsOnlyWhileBlendingIsOn)
+{
+    const TComponentProperty on = Prop(QStringLiteral("AlphaBlend"), BoolValue(true));
+    const TComponentProperty off = Prop(QStringLiteral("AlphaBlend"), BoolValue(false));
+    const TComponentProperty half = Prop(QStringLiteral("AlphaBlendValue"), IntValue(128));
+    struct Case { QList<TComponentProperty> properties; double opacity; };
+    const Case cases[] = {
+        { { half }, 1.0 },
+        { { on, half }, 128 / 255.0 },
+        { { half, on }, 128 / 255.0 },
+        { { on, half, off }, 1.0 },
+    };
+    for (const Case &c : cases) {
+        TuForm window;
+        ReadComponentTree(window, Node(QStringLiteral("TuForm"), QStringLiteral("W"), c.properties));
+        EXPECT_NEAR(window.windowOpacity(), c.opacity, 0.005) << c.properties.size();
+    }
 }
 
 TEST(SkinReading, DamagedSkinKeepsWhatWasRead)
