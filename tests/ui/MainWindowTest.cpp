@@ -327,6 +327,20 @@ TEST_F(MainWindow, SpeedReportsGoToTheStatusLineInRed)
     EXPECT_TRUE(status->text().isEmpty());
 }
 
+class SkinPreview : public LauncherFixture {};
+
+TEST_F(SkinPreview, WithoutControllerThePhoneButtonStillFollowsTheLoginSwitch)
+{
+    for (bool passwordLogin : { true, false }) {
+        Open(Node(QStringLiteral("TuForm"), QStringLiteral("MainForm"), {},
+                 { Child("TLoginExchange", "LoginMode", { 10, 10, 150, 24 }, { Prop(QStringLiteral("Check"), BoolValue(passwordLogin)) }),
+                   Child("TuPhoneBtn", "PhoneCode", { 170, 10, 90, 24 }) }),
+            false);
+        EXPECT_EQ(Find<TuPhoneBtn>("PhoneCode")->isVisibleTo(main), !passwordLogin) << passwordLogin;
+        CloseLauncher();
+    }
+}
+
 class RememberedAccount : public LauncherFixture {};
 
 TEST_F(RememberedAccount, OpeningPutsItIntoTheAccountBox)
