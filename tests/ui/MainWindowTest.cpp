@@ -5,6 +5,7 @@
 #include "ui/SkinStream.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -58,10 +59,10 @@ TComponentNode SkinWithEveryClass()
         Child("TuCurProgressBar", "Current", { 10, 380, 300, 8 }),
         Child("TuAllProgressBar", "All", { 10, 392, 300, 8 }),
         Child("TuLable", "Title", { 10, 2, 200, 16 }, { Prop(QStringLiteral("Caption"), TextValueOf(QStringLiteral(u"标题"))) }),
-        Child("TuInfLable", "Status", { 10, 360, 300, 16 }),
+        Child("TuInfLable", "Status", { 10, 360, 300, 16 }, { Prop(QStringLiteral("Caption"), TextValueOf(QStringLiteral(u"设计时"))) }),
         Child("TuTreeView", "Servers", { 600, 60, 250, 150 }),
-        Child("TuServerCombobox", "ServerChoice", { 600, 220, 250, 22 }),
-        Child("TuResolutionCombobox", "Resolution", { 80, 420, 100, 22 }),
+        Child("TuServerCombobox", "ServerChoice", { 600, 220, 250, 22 }, { Prop(QStringLiteral("Items.Strings"), ListValue({ QStringLiteral(u"设计时") })) }),
+        Child("TuResolutionCombobox", "Resolution", { 80, 420, 100, 22 }, { Prop(QStringLiteral("Items.Strings"), ListValue({ QStringLiteral("640x480") })) }),
         Child("TuResolutionButton", "ResolutionToggle", { 182, 420, 20, 22 }),
         Child("TuRepairButton", "Repair", { 210, 420, 60, 20 }),
         Child("TuForm", "Panel", { 320, 150, 50, 50 }),
@@ -101,6 +102,7 @@ TEST_F(MainWindow, BindsEveryControlToTheController)
 {
     EXPECT_EQ(app->WebBrowser, Find<TuWebBrowser>("Notice"));
     EXPECT_TRUE(app->WebBrowser->Silent());
+    EXPECT_TRUE(app->WebBrowser->RefusesNewWindows());
     EXPECT_EQ(app->sHomePage, QStringLiteral("http://home.example/"));
     EXPECT_EQ(app->sPayPage, QStringLiteral("http://pay.example/"));
     EXPECT_EQ(app->sContactPage, QStringLiteral("http://contact.example/"));
@@ -108,6 +110,10 @@ TEST_F(MainWindow, BindsEveryControlToTheController)
     EXPECT_EQ(app->FTuAllProgressBar, Find<TuProgressBar>("All"));
     EXPECT_EQ(app->FTuAllProgressBar->Max(), 0);
     EXPECT_EQ(app->FTuInfLable, Find<TuInfLable>("Status"));
+    // What the skin's designer left in the status line and the choice boxes is cleared.
+    EXPECT_TRUE(app->FTuInfLable->text().isEmpty());
+    EXPECT_EQ(Find<QComboBox>("ServerChoice")->count(), 0);
+    EXPECT_EQ(Find<QComboBox>("Resolution")->count(), 0);
     EXPECT_EQ(app->TreeView, Find<TuTreeView>("Servers"));
     EXPECT_EQ(app->ResolutionCombobox, Find<TuResolutionCombobox>("Resolution"));
     EXPECT_EQ(app->EditID, Find<TuEdit>("Account"));
