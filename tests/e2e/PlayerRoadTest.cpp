@@ -19,6 +19,14 @@ QJsonObject ExtOf(const opsim::TRecordedRequest &request)
     return {};
 }
 
+QStringList FieldNames(const opsim::TRecordedRequest &request)
+{
+    QStringList names;
+    for (const auto &field : opsim::TPlatformCall::FormFields(request.Body))
+        names << field.first;
+    return names;
+}
+
 QString FieldOf(const opsim::TRecordedRequest &request, const QString &wanted)
 {
     for (const auto &[name, value] : opsim::TPlatformCall::FormFields(request.Body))
@@ -63,6 +71,8 @@ TEST_F(PlayerRoad, APlayerLogsInChoosesASubAccountAndTheClientStartsWithTheSessi
     ASSERT_EQ(Requests("login").size(), 1);
     const opsim::TRecordedRequest login = Requests("login").first();
     EXPECT_TRUE(SignedForThePlatform(login));
+    EXPECT_EQ(FieldNames(login), QStringList({ "code_type", "cpgameid", "ext", "password", "platform", "subject",
+                                     "username", "yx_extend", "sign" }));
     EXPECT_EQ(FieldOf(login, "username"), kAccount);
     EXPECT_EQ(FieldOf(login, "password"), kPassword);
     EXPECT_EQ(FieldOf(login, "platform"), QStringLiteral("zelto"));
