@@ -109,7 +109,7 @@ QProcessEnvironment PlayerRoad::LauncherEnvironment() const
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     environment.insert(QStringLiteral("ZELTO_PLATFORM_BASE"), simulator->BaseUrl());
     environment.insert(QStringLiteral("ZELTO_PROBE_OUT"), state.Path() + QStringLiteral("/client-report.json"));
-    environment.insert(QStringLiteral("ZELTO_TRACE"), state.Path() + QStringLiteral("/trace-%1.log").arg(m_runs));
+    environment.insert(QStringLiteral("ZELTO_TRACE"), QStringLiteral("-")); // with the output a failure shows
     environment.remove(QStringLiteral("ZELTO_SCREENSHOT"));
     return environment;
 }
