@@ -138,8 +138,9 @@ public:
     // Created hidden at start-up.
     QPointer<TFrmSetting> FrmSetting;
 
-    QString sOSName;   // sent with every account-platform request
-    QString sDeviceId;
+    // The machine's identity, taken once; sent with every account-platform request.
+    const QString sOSName;
+    const QString sDeviceId;
     bool FAtCheckVer = true;          // the start-up pass has not finished yet
     bool AutoConnectPending = false;  // the shadow window connects to the selected server
     bool PasswordLogin = true;        // password login, not phone-code login

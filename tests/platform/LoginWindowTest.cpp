@@ -110,6 +110,12 @@ protected:
         state.SetEnvironment("ZELTO_PROBE_OUT", Report().toLocal8Bit());
         g_sBrelPath = state.Path() + QStringLiteral("/client/");
         ASSERT_FALSE(InstallProbeClient(g_sBrelPath, TClientKind::Cocos).isEmpty());
+        ChooseServer();
+    }
+
+    // The server the login-gate session keeps once the player picked one.
+    static void ChooseServer()
+    {
         g_sServerName = QStringLiteral(u"二区 烈焰");
         g_sServerKey = "a2V5LTI=";
         g_sServerAddr = QStringLiteral("127.0.0.1");
@@ -123,6 +129,9 @@ protected:
     {
         OpenWindow();
         ASSERT_TRUE(WaitFor([this] { return !app->FAtCheckVer; }));
+        // The shadow window would connect to the tree's first server and make it the chosen one.
+        app->AutoConnectPending = false;
+        ChooseServer();
         app->SetButtonsEnabled(true); // the pass filled the tree; the gate is taken as connected again
         g_sResolution = QStringLiteral("1280x720");
         g_nScreenWidth = 1280;
