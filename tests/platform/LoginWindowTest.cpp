@@ -115,6 +115,12 @@ protected:
         // The start-up pass finds the client where an earlier run recorded it.
         ASSERT_TRUE(WriteMachineRegistry(TRegistryKind::rkString, QLatin1String(kClientFolderKey),
             ClientFolderValueName(PlatformConfiguration().nGMChannel), g_sBrelPath));
+        ChooseServer();
+    }
+
+    // The server the login-gate session keeps once the player picked one.
+    static void ChooseServer()
+    {
         g_sServerName = QStringLiteral(u"二区 烈焰");
         g_sServerKey = "a2V5LTI=";
         g_sServerAddr = QStringLiteral("127.0.0.1");
@@ -128,6 +134,9 @@ protected:
     {
         OpenWindow();
         ASSERT_TRUE(WaitFor([this] { return !app->FAtCheckVer; }));
+        // The shadow window would connect to the tree's first server and make it the chosen one.
+        app->AutoConnectPending = false;
+        ChooseServer();
         app->SetButtonsEnabled(true); // the pass filled the tree; the gate is taken as connected again
         g_sResolution = QStringLiteral("1280x720");
         g_nScreenWidth = 1280;

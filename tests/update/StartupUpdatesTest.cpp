@@ -174,14 +174,9 @@ TEST_F(StartupUpdates, DesktopShortcutToTheInstalledLauncher)
     EXPECT_TRUE(QString::fromUtf8(ReadAll(shortcut)).contains(home + "GameClient7/ZeltoLogin.exe"));
 }
 
-// The controller's start-up pass, from its timer to the end of the passes.
+// The controller's start-up pass, from its timer to its end.
 class StartupPass : public StartupUpdates {
 protected:
-    void RunStartupPass()
-    {
-        app->FTimer.start();
-        ASSERT_TRUE(WaitFor([this] { return !app->FAtCheckVer; }, 60000));
-    }
     QString Shortcut() const { return DesktopShortcutPath(QStringLiteral("ZeltoLogin")); }
 };
 
@@ -212,7 +207,7 @@ TEST_F(StartupPassWithCatalogue, TheLauncherInstallsItselfChecksItsBuildAndMakes
     Catalogue().LoginVerURL = Url("/new");
     Catalogue().LoginVerFile = QStringLiteral("zelto-launcher");
     Catalogue().LoginVerMD5 = FileMD5Of(ReadAll(Launcher())); // this very build: nothing to fetch
-    RunStartupPass();
+    ASSERT_TRUE(RunStartupPass());
     EXPECT_EQ(g_sBrelPath, home + "GameClient7/");
     EXPECT_EQ(ReadAll(home + "GameClient7/ZeltoLogin.exe"), ReadAll(Launcher()));
     EXPECT_TRUE(QFileInfo::exists(Shortcut()));
@@ -237,7 +232,7 @@ TEST_F(StartupPassWithoutCatalogue, TheLauncherStaysRestricted)
     item.FileName = QStringLiteral("sys.dat");
     item.Url = QStringLiteral("http://127.0.0.1:1/sys.dat");
     Catalogue().LoginVerURL = QStringLiteral("http://127.0.0.1:1/new");
-    RunStartupPass();
+    ASSERT_TRUE(RunStartupPass());
     EXPECT_EQ(g_sBrelPath, home + "GameClient7/"); // the client folder is settled all the same
     EXPECT_FALSE(QFileInfo::exists(Shortcut()));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString(); // no self-update, no pass
