@@ -74,7 +74,7 @@ void SetAnsiFieldBytes(quint8 &length, char *chars, int capacity, QByteArrayView
 {
     Q_ASSERT(bytes.size() <= capacity);
     std::memset(chars, 0, size_t(capacity));
-    std::memcpy(chars, bytes.data(), size_t(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), chars); // an empty view may have no data at all
     length = quint8(bytes.size());
 }
 
@@ -102,7 +102,8 @@ QByteArray TLauncherConfiguration::ToBytes() const
 TLauncherConfiguration TLauncherConfiguration::FromBytes(QByteArrayView bytes)
 {
     TLauncherConfiguration record;
-    std::memcpy(&record, bytes.data(), size_t(std::min<qsizetype>(bytes.size(), kSize)));
+    if (!bytes.isEmpty()) // an empty view may have no data at all
+        std::memcpy(&record, bytes.data(), size_t(std::min<qsizetype>(bytes.size(), kSize)));
     return record;
 }
 

@@ -37,6 +37,17 @@ TEST(LauncherConfiguration, LengthByteAboveTheCapacityReadsOnlyTheField)
     EXPECT_EQ(record.sAppName.Text(), QString(20, QLatin1Char('a')));
 }
 
+TEST(LauncherConfiguration, NothingToCopyGivesAnEmptyFieldAndAZeroRecord)
+{
+    // An empty view has no data pointer: nothing may be copied from it (the sanitizer build checks).
+    TLauncherConfiguration record;
+    ASSERT_TRUE(record.sTitle.SetText(QStringLiteral("x")));
+    record.sTitle.SetBytesCut(QByteArrayView());
+    EXPECT_EQ(record.sTitle.length, 0);
+    EXPECT_EQ(record.sTitle.Text(), QString());
+    EXPECT_EQ(TLauncherConfiguration::FromBytes(QByteArrayView()).ToBytes(), TLauncherConfiguration().ToBytes());
+}
+
 TEST(LauncherConfiguration, FieldTableReachesTheSameBytesAsTheMembers)
 {
     TLauncherConfiguration record;
