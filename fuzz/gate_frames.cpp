@@ -60,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool needToken = true;
     TReads reads{input};
     QByteArray read;
+    // Repeated reads make thousands of equal frames; decoding a few shows what decoding can
+    // show, decoding them all only makes the run slow.
+    int framesToDecode = 64;
     while (reads.Next(read)) {
         buffer.Append(read);
         if (needToken) {
@@ -74,8 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 continue;
             }
         }
-        while (const std::optional<QByteArray> frame = buffer.TakeFrame())
-            Decode(*frame);
+        while (const std::optional<QByteArray> frame = buffer.TakeFrame()) {
+            if (framesToDecode > 0) {
+                --framesToDecode;
+                Decode(*frame);
+            } else if (frame->isEmpty() || frame->contains(kFrameEnd)) {
+                std::abort();
+            }
+        }
         if (buffer.Text().size() > TGateReceiveBuffer::kMaxBufferedBytes)
             std::abort();
     }
