@@ -207,8 +207,9 @@ TEST_F(CatalogueRetrievalTest, AttemptStartsAreMoreThanTheSpacingApartOnTheRealC
         const auto [target, reached] = clock.waits[i];
         EXPECT_GE(reached, target) << "wait " << i;
         // Each wait counts from the start of the attempt that the previous wait let begin.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(target - clock.waits[i - 1].second, 150) << "wait " << i;
+        }
     }
 }
 
