@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 constexpr int kInterruptionPollMs = 50;
+constexpr qint64 kStreamBufferBytes = 1024 * 1024;
 
 bool IsHttpScheme(const QUrl &url)
 {
@@ -144,6 +145,15 @@ THttpResponse HttpFetch(const THttpRequest &request)
         networkRequest.setRawHeader(name, value);
 
     QNetworkReply *reply = manager.sendCustomRequest(networkRequest, request.Method, request.Body);
+    // A streamed body is handed over as it comes; the network waits while the pieces are
+    // stored, rather than piling up in memory when the server is faster than the disk. The
+    // limit reaches the network thread only once the request runs: it is given again when
+    // the answer's head arrives.
+    if (request.OnData) {
+        const auto limitReadBuffer = [reply] { reply->setReadBufferSize(kStreamBufferBytes); };
+        limitReadBuffer();
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, limitReadBuffer);
+    }
     TTransfer transfer(request, reply);
     transfer.Connect();
 

@@ -6,6 +6,7 @@
 #include "platform/AccountPlatform.h"
 #include "protocol/ClassicAccountDialogs.h"
 #include "protocol/GateSession.h"
+#include "update/StartupUpdatesHost.h"
 
 namespace zelto {
 
@@ -15,6 +16,7 @@ void BindSubsystems(TuClientApp &app, TSubsystems &subsystems)
     subsystems.accountDialogs = std::make_unique<TClassicAccountDialogs>(app);
     subsystems.platform = std::make_unique<TAccountPlatform>(app);
     subsystems.gameStart = std::make_unique<TGameStart>(std::make_unique<TGameStartHost>(app));
+    subsystems.startupUpdates = std::make_unique<TStartupUpdates>(std::make_unique<TStartupUpdatesHost>(app));
 }
 
 } // namespace zelto

@@ -3,9 +3,8 @@
 #include "app/LauncherConfiguration.h"
 #include "app/LocalSettings.h"
 #include "app/StatusLine.h"
-#include "catalog/CatalogueRetrieval.h"
-#include "catalog/uServerList.h"
 #include "app/Subsystems.h"
+#include "catalog/CatalogueRetrieval.h"
 #include "catalog/uServerList.h"
 #include "guard/uKernelMonitor.h"
 #include "protocol/AccountRequests.h"
@@ -72,6 +71,7 @@ public:
     void PrintEx(const TUpdateItem *item, const QString &message); // the item is not shown
 
     // Progress of the update passes on the window's two bars.
+    void PrepareOverallBars(int count); // every overall bar: 0 to count, at 0
     void DoFileBegin();
     void DoProgress(qint64 total, qint64 done);
     void DoFileEnd();
@@ -139,8 +139,9 @@ public:
     // Created hidden at start-up.
     QPointer<TFrmSetting> FrmSetting;
 
-    QString sOSName;   // sent with every account-platform request
-    QString sDeviceId;
+    // The machine's identity, taken once; sent with every account-platform request.
+    const QString sOSName;
+    const QString sDeviceId;
     bool FAtCheckVer = true;          // the start-up pass has not finished yet
     bool AutoConnectPending = false;  // the shadow window connects to the selected server
     bool PasswordLogin = true;        // password login, not phone-code login

@@ -1,5 +1,6 @@
 #include "ui/uMainFrm.h"
 
+#include "app/ConfigurationReader.h"
 #include "app/HomePath.h"
 #include "app/Trace.h"
 #include "app/uLogin.h"
@@ -9,8 +10,6 @@
 #include "ui/uCliTypes.h"
 #include "ui/uSplashFrm.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
 
@@ -26,6 +25,24 @@ constexpr QRgb kInactiveServerColour = 0xFFFF0000;
 constexpr const char *kGatedButtons[] = {
     "TuStartBtton", "TuRegisterButton", "TuGetBackPassButton", "TuChangePassButton", "TuQQBtton", "TuWeiXinBtton",
 };
+
+// Without a controller (a skin preview) the phone-code button still follows the login
+// switch, so the picture shows what the player will see.
+void PhoneButtonFollowsLoginSwitch(const TMainForm &window)
+{
+    const TLoginExchange *loginSwitch = nullptr;
+    QList<QWidget *> phoneButtons;
+    for (TuControl *control : SkinControlsOf(window)) {
+        if (IsSkinClass(&control->Widget(), QLatin1StringView("TLoginExchange")))
+            loginSwitch = static_cast<const TLoginExchange *>(&control->Widget());
+        else if (IsSkinClass(&control->Widget(), QLatin1StringView("TuPhoneBtn")))
+            phoneButtons.append(&control->Widget());
+    }
+    if (!loginSwitch)
+        return;
+    for (QWidget *button : phoneButtons)
+        button->setVisible(!loginSwitch->Check());
+}
 
 } // namespace
 
@@ -47,7 +64,7 @@ TMainForm::TMainForm(TSplashForm_Login_ZeltoPrime &shadow, TuClientApp *controll
 
 void TMainForm::FormCreate(const SkinReader &readSkin)
 {
-    SetHomePath(QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/'));
+    SetHomePath(QFileInfo(RunningExecutablePath()).absolutePath() + QLatin1Char('/'));
     LoadFromSkinData(readSkin);
     if (m_controller) {
         m_controller->FMainForm = this;
@@ -71,7 +88,9 @@ void TMainForm::LoadFromSkinData(const SkinReader &readSkin)
     for (TuControl *control : SkinControlsOf(*this))
         BindControl(*control);
     // Taken once all is bound, so the phone-code button follows the switch wherever it is.
-    if (m_controller && m_controller->LoginExchange)
+    if (!m_controller)
+        PhoneButtonFollowsLoginSwitch(*this);
+    else if (m_controller->LoginExchange)
         m_controller->SetLoginPasswd();
     // With a colour key the window covers only what its controls draw.
     setAttribute(Qt::WA_TranslucentBackground, ColourKeyed());

@@ -1,6 +1,7 @@
 #include "PlatformFixture.h"
 
 #include "app/LocalSettings.h"
+#include "app/PathHelpers.h"
 #include "app/Termination.h"
 #include "launch/BrelPath.h"
 #include "platform/FSmallAccount.h"
@@ -12,6 +13,7 @@
 #include "ui/uCliTypes.h"
 #include "ui/uMainFrm.h"
 #include "ui/uSplashFrm.h"
+#include "update/LauncherInstallation.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -110,6 +112,15 @@ protected:
         state.SetEnvironment("ZELTO_PROBE_OUT", Report().toLocal8Bit());
         g_sBrelPath = state.Path() + QStringLiteral("/client/");
         ASSERT_FALSE(InstallProbeClient(g_sBrelPath, TClientKind::Cocos).isEmpty());
+        // The start-up pass finds the client where an earlier run recorded it.
+        ASSERT_TRUE(WriteMachineRegistry(TRegistryKind::rkString, QLatin1String(kClientFolderKey),
+            ClientFolderValueName(PlatformConfiguration().nGMChannel), g_sBrelPath));
+        ChooseServer();
+    }
+
+    // The server the login-gate session keeps once the player picked one.
+    static void ChooseServer()
+    {
         g_sServerName = QStringLiteral(u"二区 烈焰");
         g_sServerKey = "a2V5LTI=";
         g_sServerAddr = QStringLiteral("127.0.0.1");
@@ -123,6 +134,9 @@ protected:
     {
         OpenWindow();
         ASSERT_TRUE(WaitFor([this] { return !app->FAtCheckVer; }));
+        // The shadow window would connect to the tree's first server and make it the chosen one.
+        app->AutoConnectPending = false;
+        ChooseServer();
         app->SetButtonsEnabled(true); // the pass filled the tree; the gate is taken as connected again
         g_sResolution = QStringLiteral("1280x720");
         g_nScreenWidth = 1280;

@@ -1,7 +1,9 @@
 #include "support/LocalState.h"
 
+#include "app/ConfigurationReader.h"
 #include "app/LocalSettings.h"
 #include "app/RunningClients.h"
+#include "app/Termination.h"
 #include "launch/BrelPath.h"
 #include "launch/GameType.h"
 #include "platform/PlatformSession.h"
@@ -36,6 +38,7 @@ void ResetProcessWideValues()
     g_nServerPort = 0;
     g_nServerID = 0;
     PlatformSession().Reset();
+    WithdrawApplicationTermination();
 }
 
 } // namespace
@@ -49,10 +52,14 @@ ScopedLocalState::ScopedLocalState(int gatewaySpacingMs)
     SetEnvironment("XDG_CONFIG_HOME", (FFolder.path() + QStringLiteral("/config")).toLocal8Bit());
     SetEnvironment("ZELTO_GATEWAY_SPACING_MS", QByteArray::number(gatewaySpacingMs));
     ResetProcessWideValues();
+    SetRunningExecutablePath(LauncherPath());
 }
+
+QString ScopedLocalState::LauncherPath() const { return FFolder.path() + QStringLiteral("/launcher/zelto-launcher"); }
 
 ScopedLocalState::~ScopedLocalState()
 {
+    SetRunningExecutablePath(QString());
     ResetProcessWideValues();
     for (const auto &[name, value] : FSaved) {
         if (value)
