@@ -147,10 +147,11 @@ TEST_F(ConfigurationReader, UnreadableFilesRequestTerminationWithoutReadingOutsi
         { "empty file", QByteArray(), TConfigurationFault::ShorterThanTrailer },
         { "15 bytes", QByteArray(15, '\x01'), TConfigurationFault::ShorterThanTrailer },
         { "a bare trailer", packed.right(16), TConfigurationFault::BlockOutsideFile },
+        { "a program that was never packed", MakeElfImage(8192), TConfigurationFault::NoTrailer },
         { "lengths of 2 GiB each", hugeLengths, TConfigurationFault::BlockOutsideFile },
         { "block before the file's start", pastTheStart, TConfigurationFault::BlockOutsideFile },
         { "block over the file's end", pastTheEnd, TConfigurationFault::BlockOutsideFile },
-        { "signed, trailer out of the search's reach", trailerOutOfReach, TConfigurationFault::BlockOutsideFile },
+        { "signed, trailer out of the search's reach", trailerOutOfReach, TConfigurationFault::NoTrailer },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
