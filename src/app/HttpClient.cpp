@@ -10,7 +10,6 @@
 namespace zelto {
 namespace {
 
-constexpr int kMaxRedirects = 10;
 constexpr int kInterruptionPollMs = 50;
 
 bool IsHttpScheme(const QUrl &url)
@@ -137,7 +136,7 @@ THttpResponse HttpFetch(const THttpRequest &request)
     QNetworkRequest networkRequest(url);
     networkRequest.setTransferTimeout(request.TransferTimeoutMs);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    networkRequest.setMaximumRedirectsAllowed(kMaxRedirects);
+    networkRequest.setMaximumRedirectsAllowed(request.MaxRedirects);
     if (!request.UserAgent.isEmpty())
         networkRequest.setHeader(QNetworkRequest::UserAgentHeader, request.UserAgent);
     for (const auto &[name, value] : request.Headers)

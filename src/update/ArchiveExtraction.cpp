@@ -138,6 +138,24 @@ std::optional<QString> SafeEntryPath(const QString &name)
     return parts.join(QLatin1Char('/'));
 }
 
+std::optional<int> CountArchiveEntries(const QString &archivePath, TArchiveFormat format)
+{
+    QString error;
+    const TArchivePtr reader = OpenReader(archivePath, format, error);
+    if (!reader)
+        return std::nullopt;
+    archive_entry *entry = nullptr;
+    int count = 0;
+    for (;;) {
+        const int status = archive_read_next_header(reader.get(), &entry);
+        if (status == ARCHIVE_EOF)
+            return count;
+        if (status < ARCHIVE_WARN)
+            return std::nullopt;
+        ++count;
+    }
+}
+
 TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, const QString &folder,
     const TExtractionOptions &options)
 {
@@ -152,7 +170,7 @@ TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, co
         return result;
     }
     archive_entry *entry = nullptr;
-    for (;;) {
+    for (int index = 0;; ++index) {
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF)
             break;
@@ -161,6 +179,8 @@ TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, co
             return result;
         }
         const QString name = EntryName(entry);
+        if (options.Selects && !options.Selects(index, name))
+            continue;
         const std::optional<QString> relative = SafeEntryPath(name);
         const mode_t type = archive_entry_filetype(entry);
         if (!relative || (type != AE_IFREG && type != AE_IFDIR)) {
