@@ -36,7 +36,23 @@ qint32 Int32At(const QByteArray &bytes, qsizetype offset)
 
 } // namespace
 
-QString RunningExecutablePath() { return QCoreApplication::applicationFilePath(); }
+namespace {
+
+QString &RunningExecutableOverride()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString RunningExecutablePath()
+{
+    const QString &path = RunningExecutableOverride();
+    return path.isEmpty() ? QCoreApplication::applicationFilePath() : path;
+}
+
+void SetRunningExecutablePath(const QString &path) { RunningExecutableOverride() = path; }
 
 qint64 SearchTrailerSkip(QIODevice &file)
 {

@@ -16,7 +16,10 @@ class QIODevice;
 // go outside the file.
 namespace zelto {
 
+// The running launcher's file. Tests put it elsewhere (SetRunningExecutablePath), so that
+// what the launcher does beside its own file happens in their folders; empty text restores it.
 QString RunningExecutablePath();
+void SetRunningExecutablePath(const QString &path);
 
 // The number of bytes after the trailer: the certificate table and the filler before it
 // in a signed PE image, 0 otherwise. Looks at the certificate-table entry only in a PE32

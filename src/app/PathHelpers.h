@@ -6,6 +6,11 @@
 // machine-wide registry values, the user's shell folders and a desktop shortcut.
 namespace zelto {
 
+// File descriptions that carry a meaning: a launcher, and the game client's main program
+// whatever its file name.
+inline const QString kLauncherFileDescription = QStringLiteral(u"游戏登陆器");
+inline const QString kGameModuleFileDescription = QStringLiteral("game Module");
+
 // The "FileDescription" or "FileVersion" text of a file's version resource under its first
 // translation entry; empty when the file has none or any piece is missing.
 QString GetFileDescription(const QString &path);

@@ -7,6 +7,7 @@
 #include "platform/AccountPlatform.h"
 #include "protocol/ClassicAccountDialogs.h"
 #include "protocol/GateSession.h"
+#include "update/StartupUpdatesHost.h"
 
 namespace zelto {
 
@@ -17,6 +18,7 @@ void BindSubsystems(TuClientApp &app, TSubsystems &subsystems)
     subsystems.platform = std::make_unique<TAccountPlatform>(app);
     subsystems.gameStart = std::make_unique<TGameStart>(std::make_unique<TGameStartHost>(app));
     subsystems.downloader = std::make_unique<TDownManager>(std::make_unique<TDownManagerHost>(app));
+    subsystems.startupUpdates = std::make_unique<TStartupUpdates>(std::make_unique<TStartupUpdatesHost>(app));
 }
 
 } // namespace zelto

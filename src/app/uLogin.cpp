@@ -33,7 +33,9 @@ int ClampToInt(qint64 value) { return int(std::clamp<qint64>(value, 0, std::nume
 } // namespace
 
 TuClientApp::TuClientApp(const TLauncherConfiguration &configuration)
-    : m_configuration(configuration)
+    : sOSName(GetOSName())
+    , sDeviceId(GetDeviceId())
+    , m_configuration(configuration)
     , m_localSettings(configuration.sTitle.Text())
     , m_catalogue(FServerInfo, *this)
 {
@@ -53,8 +55,6 @@ TuClientApp::TuClientApp(const TLauncherConfiguration &configuration)
     // The speed monitor belongs to the application, like the windows.
     m_kernelMonitor = new TDMKernelMonitor(QCoreApplication::instance());
     m_kernelMonitor->SetKernelEvent([this](int code) { HandleKernelEvent(code); });
-    sOSName = GetOSName();
-    sDeviceId = GetDeviceId();
     g_ClientApp = this;
 }
 
@@ -222,6 +222,20 @@ void TuClientApp::Print(TMessageType type, const QString &message)
 }
 
 void TuClientApp::PrintEx(const TUpdateItem *, const QString &message) { Print(TMessageType::mtNormal, message); }
+
+void TuClientApp::PrepareOverallBars(int count)
+{
+    if (!FMainForm)
+        return;
+    for (TuControl *control : SkinControlsOf(*FMainForm)) {
+        if (!IsSkinClass(&control->Widget(), QLatin1StringView("TuAllProgressBar")))
+            continue;
+        auto &bar = static_cast<TuProgressBar &>(control->Widget());
+        bar.SetMin(0);
+        bar.SetMax(count);
+        bar.SetPosition(0);
+    }
+}
 
 void TuClientApp::DoFileBegin()
 {

@@ -72,6 +72,7 @@ public:
     void PrintEx(const TUpdateItem *item, const QString &message); // the item is not shown
 
     // Progress of the update passes on the window's two bars.
+    void PrepareOverallBars(int count); // every overall bar: 0 to count, at 0
     void DoFileBegin();
     void DoProgress(qint64 total, qint64 done);
     void DoFileEnd();
@@ -139,8 +140,9 @@ public:
     // Created hidden at start-up.
     QPointer<TFrmSetting> FrmSetting;
 
-    QString sOSName;   // sent with every account-platform request
-    QString sDeviceId;
+    // The machine's identity, taken once; sent with every account-platform request.
+    const QString sOSName;
+    const QString sDeviceId;
     bool FAtCheckVer = true;          // the start-up pass has not finished yet
     bool AutoConnectPending = false;  // the shadow window connects to the selected server
     bool PasswordLogin = true;        // password login, not phone-code login

@@ -2,6 +2,7 @@
 
 #include "app/Trace.h"
 #include "launch/XxteaBlock.h"
+#include "platform/PlatformTrace.h"
 
 #include <QSaveFile>
 
@@ -53,16 +54,23 @@ bool OpenEnvelope(const QByteArray &envelope, QByteArray *plain)
     return true;
 }
 
+QStringList EncryptedFileTraceLines(const QString &fileName, const QString &text, qsizetype plainBytes, qsizetype writtenBytes)
+{
+    const QString traced = MaskedJsonText(text);
+    return { QStringLiteral("写入文件 ") + fileName,
+             QStringLiteral("原始内容 ") + traced,
+             QStringLiteral("UTF8Encode(%1)  %2").arg(QString::number(plainBytes), traced),
+             QStringLiteral("Key(%1)   %2").arg(QString::number(EnvironmentKey().size()), QLatin1String(kEnvironmentKey)),
+             QStringLiteral("Encrypt(%1)").arg(writtenBytes - kMarkerSize - 1),
+             QStringLiteral("写入内容 %1 bytes").arg(writtenBytes) };
+}
+
 void WriteEncryptedFile(const QString &fileName, const QString &text)
 {
     const QByteArray plain = text.toUtf8();
     const QByteArray sealed = SealEnvelope(plain);
-    Trace(QStringLiteral("写入文件 ") + fileName);
-    Trace(QStringLiteral("原始内容 ") + text);
-    Trace(QStringLiteral("UTF8Encode(%1)  %2").arg(QString::number(plain.size()), text));
-    Trace(QStringLiteral("Key(%1)   %2").arg(QString::number(EnvironmentKey().size()), QLatin1String(kEnvironmentKey)));
-    Trace(QStringLiteral("Encrypt(%1)").arg(sealed.size() - kMarkerSize - 1));
-    Trace(QStringLiteral("写入内容 ") + QString::fromLatin1(sealed.toHex()));
+    for (const QString &line : EncryptedFileTraceLines(fileName, text, plain.size(), sealed.size()))
+        Trace(line);
 
     QSaveFile file(fileName);
     // A client folder the launcher may write files in but not create new ones still gets

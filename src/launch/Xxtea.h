@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // XXTEA (corrected block TEA) with the launcher's length convention, and the envelope it is
 // carried in: the 8-byte marker followed by the cipher text under the 10-byte key. The
@@ -23,5 +24,9 @@ bool OpenEnvelope(const QByteArray &envelope, QByteArray *plain);  // false: mar
 // Writes Text in the environment-file format (UTF-8, XXTEA, marker), replacing the file.
 // Throws std::runtime_error when the file cannot be written.
 void WriteEncryptedFile(const QString &fileName, const QString &text);
+// Its trace lines. The document's tokens are masked, and the written bytes are given by their
+// number only: they open with the launcher's own key.
+QStringList EncryptedFileTraceLines(const QString &fileName, const QString &text, qsizetype plainBytes,
+                                    qsizetype writtenBytes);
 
 } // namespace zelto

@@ -103,7 +103,7 @@ QByteArray TScript::ShellText() const
                         .arg(step.Label, path, KeptPath(deletion++));
             break;
         case TKind::Move:
-            text += QStringLiteral("# %1\n[ -e %2 ] || fail\ntries=0\n"
+            text += QStringLiteral("# %1\n[ -e %2 ] || fail\nmkdir -p -- \"$(dirname -- %3)\" || fail\ntries=0\n"
                                    "until mv -f -- %2 %3; do\n"
                                    "  tries=$((tries + 1))\n"
                                    "  [ \"$tries\" -ge %4 ] && fail\n"

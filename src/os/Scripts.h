@@ -11,7 +11,7 @@
 //
 // The sh script waits for the launcher's process to end (where the batch text relies on the
 // file staying busy until then), sets every file it deletes aside until the new files are in
-// place, and puts them back when a move fails, so that a failed replacement leaves the old
+// place, makes the folder a file moves into, and puts them back when a move fails, so that a failed replacement leaves the old
 // launcher where it was. Every path is quoted for the shell, whatever characters it holds.
 namespace zelto::os {
 

@@ -2,14 +2,13 @@
 
 #include "app/uLogin.h"
 #include "deploy/Deployment.h"
-#include "guard/MachineIdentity.h"
 #include "ui/uMainFrm.h"
 
 namespace zelto {
 
 TAccountPlatform::TAccountPlatform(TuClientApp &app)
     : FApp(app)
-    , FClient(TPlatformContext{app.Configuration(), GetOSName(), GetDeviceId()})
+    , FClient(TPlatformContext{app.Configuration(), app.sOSName, app.sDeviceId})
     , FSecLogin(FClient)
     , FLogin(FClient, FSecLogin, app)
     , FServices(FClient, app)

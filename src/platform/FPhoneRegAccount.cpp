@@ -3,6 +3,7 @@
 #include "app/Notifier.h"
 #include "os/TickCount.h"
 #include "platform/PhoneServices.h"
+#include "ui/Edits.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -47,7 +48,7 @@ TFrmPhoneRegAccount::TFrmPhoneRegAccount(TPhoneServices &services, QWidget *pare
 {
     setObjectName(QStringLiteral("FrmPhoneRegAccount"));
     setWindowTitle(QStringLiteral("手机账号注册"));
-    FPassword->setEchoMode(QLineEdit::Password);
+    MaskWithAsterisks(*FPassword);
     FSend->setToolTip(FSend->text()); // the caption a countdown restores
 
     auto *group = new QGroupBox(QStringLiteral("注册账号"));

@@ -11,7 +11,7 @@ namespace zelto {
 namespace {
 
 const QString kMask = QStringLiteral("***");
-constexpr qsizetype kMaxTracedAnswer = 4000;
+constexpr qsizetype kMaxTracedText = 4000;
 
 // Whether a parameter or answer member of this name holds a secret.
 bool IsSecretName(const QString &name)
@@ -96,14 +96,16 @@ QString SentTraceLine(const QStringList &paramList)
     return QStringLiteral("发送: ") + items.join(u',');
 }
 
-QString AnswerTraceLine(const QString &answer)
+QString AnswerTraceLine(const QString &answer) { return QStringLiteral("返回: ") + MaskedJsonText(answer); }
+
+QString MaskedJsonText(const QString &text)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(answer.toUtf8());
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     if (document.isObject())
-        return QStringLiteral("返回: ") + CompactJson(QJsonDocument(MaskedObject(document.object())));
+        return CompactJson(QJsonDocument(MaskedObject(document.object())));
     if (document.isArray())
-        return QStringLiteral("返回: ") + CompactJson(QJsonDocument(Masked(document.array()).toArray()));
-    return QStringLiteral("返回: ") + answer.left(kMaxTracedAnswer);
+        return CompactJson(QJsonDocument(Masked(document.array()).toArray()));
+    return text.left(kMaxTracedText);
 }
 
 } // namespace zelto

@@ -13,5 +13,8 @@ namespace zelto {
 QString SentTraceLine(const QStringList &paramList);
 // "返回: " and the answer; secret members of a JSON answer masked, at any depth.
 QString AnswerTraceLine(const QString &answer);
+// A JSON text with its secret members masked at any depth (compact); other text as it is,
+// cut to a few thousand characters.
+QString MaskedJsonText(const QString &text);
 
 } // namespace zelto

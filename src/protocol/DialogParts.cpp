@@ -1,12 +1,11 @@
 #include "protocol/DialogParts.h"
 
 #include "app/Notifier.h"
+#include "ui/Edits.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 
 namespace zelto {
@@ -14,26 +13,12 @@ namespace {
 
 constexpr int kRowHeight = 21;
 
-// The style of masked edits: "*" for every character, whatever the platform draws.
-class TAsteriskStyle final : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-        QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-QStyle &AsteriskStyle()
+// Keys the dialog acts on before the edit sees a character: moving the focus, the default
+// and the cancel button.
+bool IsDialogKey(int key)
 {
-    static auto *style = [] {
-        auto *created = new TAsteriskStyle;
-        created->setParent(qApp); // lives as long as the widgets that use it
-        return created;
-    }();
-    return *style;
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter
+        || key == Qt::Key_Escape;
 }
 
 class TDigitKeyFilter final : public QObject {
@@ -44,8 +29,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent *>(event)->text();
-            if (!text.isEmpty() && !IsDigitKey(text.front()))
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (!IsDialogKey(key->key()) && !key->text().isEmpty() && !IsDigitKey(key->text().front()))
                 return true;
         }
         return QObject::eventFilter(watched, event);
@@ -62,10 +47,8 @@ QLineEdit *AddEditRow(QWidget &parent, const TRowLayout &layout, int row, const 
     auto *line = new QLineEdit(&parent);
     line->setGeometry(layout.editLeft, top, layout.editWidth, kRowHeight);
     line->setMaxLength(edit.maxLength);
-    if (edit.masked) {
-        line->setStyle(&AsteriskStyle());
-        line->setEchoMode(QLineEdit::Password);
-    }
+    if (edit.masked)
+        MaskWithAsterisks(*line);
     label->setBuddy(line);
     label->setVisible(edit.visible);
     line->setVisible(edit.visible);

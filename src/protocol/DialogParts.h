@@ -34,7 +34,8 @@ QLineEdit *AddEditRow(QWidget &parent, const TRowLayout &layout, int row, const 
 QLabel *AddLabel(QWidget &parent, const QString &text, QRect geometry);
 QPushButton *AddButton(QWidget &parent, const QString &caption, QRect geometry);
 
-// Typed characters other than the digits and backspace are discarded.
+// Typed characters other than the digits and backspace are discarded; Tab, Enter and Escape
+// still move the focus, confirm and cancel.
 void AcceptDigitsOnly(QLineEdit &edit);
 bool IsDigitKey(QChar key);
 

@@ -163,10 +163,15 @@ TuPWEdit::TuPWEdit(QWidget *parent)
     : TuEdit(parent, "TuPWEdit")
 {
     SetHelpText(QStringLiteral(u"请输入密码"));
+    MaskWithAsterisks(*this);
+}
+
+void MaskWithAsterisks(QLineEdit &edit)
+{
     auto *style = new AsteriskStyle;
-    style->setParent(this);
-    setStyle(style);
-    setEchoMode(QLineEdit::Password);
+    style->setParent(&edit);
+    edit.setStyle(style);
+    edit.setEchoMode(QLineEdit::Password);
 }
 
 } // namespace zelto

@@ -59,4 +59,7 @@ public:
     explicit TuPWEdit(QWidget *parent);
 };
 
+// Shows every character of a password edit as "*", whatever the platform's style would draw.
+void MaskWithAsterisks(QLineEdit &edit);
+
 } // namespace zelto

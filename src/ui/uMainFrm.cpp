@@ -1,5 +1,6 @@
 #include "ui/uMainFrm.h"
 
+#include "app/ConfigurationReader.h"
 #include "app/HomePath.h"
 #include "app/Trace.h"
 #include "app/uLogin.h"
@@ -9,8 +10,6 @@
 #include "ui/uCliTypes.h"
 #include "ui/uSplashFrm.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
 
@@ -47,7 +46,7 @@ TMainForm::TMainForm(TSplashForm_Login_ZeltoPrime &shadow, TuClientApp *controll
 
 void TMainForm::FormCreate(const SkinReader &readSkin)
 {
-    SetHomePath(QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/'));
+    SetHomePath(QFileInfo(RunningExecutablePath()).absolutePath() + QLatin1Char('/'));
     LoadFromSkinData(readSkin);
     if (m_controller) {
         m_controller->FMainForm = this;

@@ -183,6 +183,15 @@ TEST_F(EncryptedFileTest, ReplacesALongerPreviousFile)
     EXPECT_EQ(readBack(path).size(), 8 + 8);
 }
 
+TEST(EncryptedFileTrace, MasksTheSessionsTokens)
+{
+    const QString text = QStringLiteral(R"({"user_id":"501","token":"tk-501","ext_token":"tk-501","gm":3})");
+    const QString lines = EncryptedFileTraceLines(QStringLiteral("env.json"), text, text.size(), 8 + 4 * 17).join(u'\n');
+    EXPECT_FALSE(lines.contains(QStringLiteral("tk-501"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(R"("user_id":"501")"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("写入内容 76 bytes"))) << lines.toStdString();
+}
+
 TEST_F(EncryptedFileTest, UnwritablePathRaisesAnError)
 {
     EXPECT_THROW(WriteEncryptedFile(m_dir.filePath(QStringLiteral("missing/env.json")), QStringLiteral("{}")),

@@ -33,13 +33,13 @@ TEST(OpSim, ScenarioMistakesAreNamed)
         const char *message;
     };
     const Case cases[] = {
-        {"unknown section", R"({"catalog": {}})", "unknown section \"catalog\" (known: catalogue, gate, platform)"},
+        {"unknown section", R"({"catalog": {}})", "unknown section \"catalog\" (known: catalogue, gate, platform, updates)"},
         {"section not an object", R"({"catalogue": []})", "section \"catalogue\" must be an object"},
         {"unknown member", R"({"catalogue": {"gateways": {}}})", "catalogue: unknown member \"gateways\""},
         {"path missing", R"({"catalogue": {"backups": [{"text": "x"}]}})", "catalogue.backups[0]: \"path\" must be given"},
         {"document and text", R"({"catalogue": {"backups": [{"path": "/b", "text": "x", "document": {}}]}})", "either"},
-        {"bad fault kind", R"({"catalogue": {"backups": [{"path": "/b", "text": "x", "fault": {"kind": "slow"}}]}})",
-            "catalogue.backups[0].fault: unknown fault kind \"slow\""},
+        {"bad fault kind", R"({"catalogue": {"backups": [{"path": "/b", "text": "x", "fault": {"kind": "sluggish"}}]}})",
+            "catalogue.backups[0].fault: unknown fault kind \"sluggish\""},
         {"redirect without location", R"({"catalogue": {"backups": [{"path": "/b", "text": "x", "fault": {"kind": "redirect"}}]}})",
             "needs a \"location\""},
         {"same path twice", R"({"catalogue": {"backups": [{"path": "/b", "text": "x"}, {"name": "c", "path": "/b", "text": "y"}]}})",

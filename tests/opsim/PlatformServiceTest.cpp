@@ -53,7 +53,7 @@ TEST(PlatformService, ScenarioMistakesAreNamed)
         {R"({"platform": {"thirdLogin": {"qq": {"account": "nobody"}}}})", "platform.thirdLogin.qq: \"account\" must name"},
         {R"({"platform": {"thirdLogin": {"msn": {}}}})", "platform.thirdLogin: unknown member \"msn\""},
         {R"({"platform": {"faults": {"signin": {"kind": "down"}}}})", "platform.faults: unknown member \"signin\""},
-        {R"({"platform": {"faults": {"login": {"kind": "slow"}}}})", "platform.faults.login: unknown fault kind"},
+        {R"({"platform": {"faults": {"login": {"kind": "sluggish"}}}})", "platform.faults.login: unknown fault kind"},
     };
     for (const Case &c : cases) {
         try {

@@ -1,6 +1,7 @@
 #include "PlatformFixture.h"
 
 #include "app/LocalSettings.h"
+#include "app/PathHelpers.h"
 #include "app/Termination.h"
 #include "launch/BrelPath.h"
 #include "platform/FSmallAccount.h"
@@ -13,6 +14,7 @@
 #include "ui/uCliTypes.h"
 #include "ui/uMainFrm.h"
 #include "ui/uSplashFrm.h"
+#include "update/LauncherInstallation.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -111,6 +113,9 @@ protected:
         state.SetEnvironment("ZELTO_PROBE_OUT", Report().toLocal8Bit());
         g_sBrelPath = state.Path() + QStringLiteral("/client/");
         ASSERT_FALSE(InstallProbeClient(g_sBrelPath, TClientKind::Cocos).isEmpty());
+        // The start-up pass finds the client where an earlier run recorded it.
+        ASSERT_TRUE(WriteMachineRegistry(TRegistryKind::rkString, QLatin1String(kClientFolderKey),
+            ClientFolderValueName(PlatformConfiguration().nGMChannel), g_sBrelPath));
         g_sServerName = QStringLiteral(u"二区 烈焰");
         g_sServerKey = "a2V5LTI=";
         g_sServerAddr = QStringLiteral("127.0.0.1");

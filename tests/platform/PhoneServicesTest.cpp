@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace zelto::testing {
 namespace {
@@ -190,6 +191,8 @@ TEST_F(PhoneServices, TheRegistrationDialogChecksItsFieldsInOrder)
     EXPECT_EQ(dialog.CodeEdit().maxLength(), 10);
     EXPECT_EQ(dialog.PasswordEdit().maxLength(), 32);
     EXPECT_EQ(dialog.PasswordEdit().echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.PasswordEdit().style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &dialog.PasswordEdit()),
+        '*');
 }
 
 TEST_F(PhoneServices, TheRegistrationCodeButtonCountsTheMinuteDown)

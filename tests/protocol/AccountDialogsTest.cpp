@@ -274,6 +274,19 @@ TEST_F(AccountDialogsTest, PhoneEditsTakeDigitsAndBackspaceOnly)
         EXPECT_EQ(edit->text(), QStringLiteral("1"));
     }
     EXPECT_EQ(dialog.PhoneEditCode->maxLength(), 6);
+
+    // The keys the dialog itself acts on still reach it.
+    dialog.show();
+    dialog.RegPage->setTabVisible(1, true);
+    dialog.RegPage->setCurrentWidget(dialog.TabSheet2);
+    dialog.PhoneEdID->clear();
+    dialog.PhoneEdID->setFocus();
+    Type(*dialog.PhoneEdID, Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_NE(dialog.focusWidget(), dialog.PhoneEdID);
+    Type(*dialog.PhoneEdID, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral(u"提示信息:手机号必须输入！")}); // the default button ran
+    Type(*dialog.PhoneEdID, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(AccountDialogsTest, TheControllerOpensTheDialogsAndTheGateAnswersReachThem)

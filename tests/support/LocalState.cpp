@@ -1,5 +1,6 @@
 #include "support/LocalState.h"
 
+#include "app/ConfigurationReader.h"
 #include "app/LocalSettings.h"
 #include "app/RunningClients.h"
 #include "launch/BrelPath.h"
@@ -49,10 +50,14 @@ ScopedLocalState::ScopedLocalState(int gatewaySpacingMs)
     SetEnvironment("XDG_CONFIG_HOME", (FFolder.path() + QStringLiteral("/config")).toLocal8Bit());
     SetEnvironment("ZELTO_GATEWAY_SPACING_MS", QByteArray::number(gatewaySpacingMs));
     ResetProcessWideValues();
+    SetRunningExecutablePath(LauncherPath());
 }
+
+QString ScopedLocalState::LauncherPath() const { return FFolder.path() + QStringLiteral("/launcher/zelto-launcher"); }
 
 ScopedLocalState::~ScopedLocalState()
 {
+    SetRunningExecutablePath(QString());
     ResetProcessWideValues();
     for (const auto &[name, value] : FSaved) {
         if (value)

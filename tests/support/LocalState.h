@@ -9,9 +9,11 @@
 namespace zelto::testing {
 
 // Gives a test its own temporary, home and configuration folders (TMPDIR, HOME,
-// XDG_CONFIG_HOME point into one fresh folder), a short gateway spacing, and the launcher's
+// XDG_CONFIG_HOME point into one fresh folder), a short gateway spacing, the launcher's
 // process-wide settings, cache, game type, client folder, running clients, chosen server and
-// platform session at their start values; restores all on exit.
+// platform session at their start values, and a launcher file of its own (LauncherPath(), not
+// created: what the launcher does beside its file happens in the test's folder); restores all
+// on exit.
 class ScopedLocalState {
 public:
     explicit ScopedLocalState(int gatewaySpacingMs = 100);
@@ -20,6 +22,8 @@ public:
     ScopedLocalState &operator=(const ScopedLocalState &) = delete;
 
     QString Path() const { return FFolder.path(); }
+    // "<Path()>/launcher/zelto-launcher", the running launcher's file for the test.
+    QString LauncherPath() const;
     // Sets an environment variable until the end of the scope.
     void SetEnvironment(const char *name, const QByteArray &value);
 

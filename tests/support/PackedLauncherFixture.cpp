@@ -2,7 +2,9 @@
 
 #include "support/SkinTree.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,7 @@ QByteArray SignedLauncher(QByteArray packedPe32, int filler, qsizetype certifica
 
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
+    QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());

@@ -26,6 +26,7 @@ QByteArray PackedLauncher(const QByteArray &image, const TAppendedContent &conte
 // The packed file signed: `filler` bytes and a certificate table after the trailer.
 QByteArray SignedLauncher(QByteArray packedPe32, int filler, qsizetype certificateSize = 1200);
 
+// Writes the file whole, making its folder when missing.
 void WriteFile(const QString &path, const QByteArray &bytes);
 
 } // namespace zelto::testing

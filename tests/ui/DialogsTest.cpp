@@ -1,4 +1,4 @@
-#include "LauncherFixture.h"
+#include "support/LauncherFixture.h"
 
 #include "launch/BrelPath.h"
 #include "ui/uGameSetting.h"

@@ -1,4 +1,4 @@
-#include "LauncherFixture.h"
+#include "support/LauncherFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

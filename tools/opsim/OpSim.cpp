@@ -1,10 +1,12 @@
 #include "OpSim.h"
 
+#include "Delivery.h"
 #include "GateService.h"
 #include "PlatformService.h"
 
 #include <httplib.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QUrlQuery>
@@ -23,10 +25,7 @@ qint64 MonotonicMs()
 
 void Answer(httplib::Response &response, const TReply &reply)
 {
-    response.status = reply.Status;
-    for (const auto &[name, value] : reply.Headers)
-        response.set_header(name.toStdString(), value.toStdString());
-    response.set_content(reply.Body.toStdString(), reply.ContentType.toStdString());
+    Deliver(response, reply, TFault{}, [](int) { return false; });
 }
 
 TRecordedRequest Record(const httplib::Request &request, qint64 timeMs)
@@ -75,8 +74,9 @@ QJsonObject LoadScenarioFile(const QString &fileName)
     return document.object();
 }
 
-OpSim::OpSim(const QJsonObject &scenario)
-    : FStartedMs(MonotonicMs())
+OpSim::OpSim(const QJsonObject &scenario, const QString &scenarioFolder)
+    : FScenarioFolder(scenarioFolder.isEmpty() ? QDir::currentPath() : scenarioFolder)
+    , FStartedMs(MonotonicMs())
 {
     for (auto member = scenario.begin(); member != scenario.end(); ++member) {
         if (member.key() == QLatin1String("description"))
@@ -127,6 +127,8 @@ QString OpSim::Expand(QString text) const
         text.replace(u'{' + name + u'}', value);
     return text;
 }
+
+QString OpSim::ScenarioFile(const QString &path) const { return QDir(FScenarioFolder).absoluteFilePath(path); }
 
 void OpSim::RecordEvent(TRecordedRequest event)
 {
@@ -295,6 +297,9 @@ void OpSim::Serve(const httplib::Request &request, httplib::Response &response)
         reply.Headers.append({"Location", Expand(fault.Location).toUtf8()});
         break;
     case TFaultKind::None:
+    case TFaultKind::Cut:
+    case TFaultKind::WrongLength:
+    case TFaultKind::Slow:
         try {
             reply = endpoint.Handler(recorded);
         } catch (const std::exception &error) {
@@ -302,7 +307,7 @@ void OpSim::Serve(const httplib::Request &request, httplib::Response &response)
         }
         break;
     }
-    Answer(response, reply);
+    Deliver(response, reply, fault, [this](int ms) { return Sleep(ms); });
     recorded.Status = reply.Status;
     if (!reply.Note.isEmpty())
         recorded.Note = reply.Note;

@@ -36,8 +36,10 @@ QJsonObject LoadScenarioFile(const QString &fileName);
 
 class OpSim : private TServiceContext {
 public:
-    // Builds every service of the scenario. Throws TScenarioError on any mistake in it.
-    explicit OpSim(const QJsonObject &scenario);
+    // Builds every service of the scenario. Throws TScenarioError on any mistake in it. Files
+    // the scenario names by a relative path are found in `scenarioFolder` (default: the
+    // current folder).
+    explicit OpSim(const QJsonObject &scenario, const QString &scenarioFolder = {});
     ~OpSim() override;
     OpSim(const OpSim &) = delete;
     OpSim &operator=(const OpSim &) = delete;
@@ -49,6 +51,7 @@ public:
     quint16 Port() const { return FPort; }
     QString BaseUrl() const override;
     QString Expand(QString text) const override;
+    QString ScenarioFile(const QString &path) const override;
 
     // The login gates of the scenario; nullptr when it has no "gate" section.
     TGateService *Gates() const;
@@ -88,6 +91,7 @@ private:
     TFault TakeFault(std::size_t endpoint);
     bool Sleep(int ms); // false when the simulator stops meanwhile
 
+    QString FScenarioFolder;
     std::vector<std::unique_ptr<IService>> FServices;
     std::vector<TRegistered> FEndpoints;
     std::map<QString, QString> FPlaceholders; // written while the services are built only

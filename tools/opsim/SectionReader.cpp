@@ -47,6 +47,17 @@ int TSectionReader::Integer(const QString &key, int fallback, int least) const
     return value.toInt();
 }
 
+qint64 TSectionReader::ByteCount(const QString &key, qint64 fallback) const
+{
+    const QJsonValue value = FObject.value(key);
+    if (value.isUndefined())
+        return fallback;
+    const std::optional<qint64> count = WholeNumber(value, 0);
+    if (!count)
+        Fail(QStringLiteral("\"%1\" must be a whole number of bytes").arg(key));
+    return *count;
+}
+
 QJsonArray TSectionReader::Array(const QString &key) const
 {
     const QJsonValue value = FObject.value(key);

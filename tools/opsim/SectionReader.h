@@ -22,6 +22,7 @@ public:
     QString Path() const; // "path", given and starting with "/"
     bool Flag(const QString &key, bool fallback = false) const;
     int Integer(const QString &key, int fallback, int least) const; // a whole number of at least `least`
+    qint64 ByteCount(const QString &key, qint64 fallback) const;    // a whole number of bytes, 64 bits
     QJsonArray Array(const QString &key) const;
     QJsonObject Object(const QString &key) const;
     TFault Fault() const; // "fault"; none when absent

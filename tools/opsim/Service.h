@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 // What a simulated service is made of: HTTP endpoints, registered with the simulator when
@@ -16,10 +17,18 @@
 // request, applies the endpoint's fault and otherwise lets the service answer.
 namespace zelto::opsim {
 
+// A body read piece by piece while it is sent, so that a large file is never held whole.
+struct TBodySource {
+    qint64 Size = 0;
+    // Up to `length` bytes from `offset`; fewer only when the source cannot be read.
+    std::function<QByteArray(qint64 offset, qint64 length)> Read;
+};
+
 struct TReply {
     int Status = 200;
     QByteArray ContentType = "application/json; charset=utf-8";
     QByteArray Body;
+    std::optional<TBodySource> Source; // sent instead of Body when set
     QList<QPair<QByteArray, QByteArray>> Headers;
     QString Note; // for the request log: why the request was refused
 
@@ -46,6 +55,8 @@ public:
     virtual QString BaseUrl() const = 0;
     // Replaces "{base}" by BaseUrl() and every placeholder a service published by its value.
     virtual QString Expand(QString text) const = 0;
+    // A file the scenario names: relative to the scenario file's folder, or absolute.
+    virtual QString ScenarioFile(const QString &path) const = 0;
     // Publishes "{name}" for Expand. Throws TScenarioError when the name is taken.
     virtual void AddPlaceholder(const QString &name, const QString &value) = 0;
     // Adds an event that is not an HTTP request (a gate connection, a frame) to the request

@@ -2,6 +2,7 @@
 #include "GateService.h"
 #include "PlatformService.h"
 #include "Service.h"
+#include "UpdateService.h"
 
 #include <QJsonDocument>
 
@@ -17,6 +18,8 @@ std::span<const TServiceKind> ServiceKinds()
         TServiceKind{"gate", "login gates, one loopback port per server entry", &CreateGateService},
         TServiceKind{"platform", "account platform: login, sub-accounts, phone codes, password change, real-name, QQ / WeChat",
             &CreatePlatformService},
+        TServiceKind{"updates", "update sources: files with byte ranges, netdisk share pages, photo albums",
+            &CreateUpdateService},
     };
     return kinds;
 }

@@ -2,9 +2,11 @@
 // describes it, and records every request the launcher makes.
 #include "GateService.h"
 #include "OpSim.h"
+#include "UpdateService.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
 
@@ -19,7 +21,8 @@ constexpr int kExitUsage = 2;
 
 const char kDescription[] =
     "Serves the operator's side of a deployment (catalogue gateway, mod lists, server lists,\n"
-    "backups, ...) on 127.0.0.1, as the scenario file describes it, and records every request.\n"
+    "backups, login gates, account platform, update sources) on 127.0.0.1, as the scenario\n"
+    "file describes it, and records every request.\n"
     "Prints \"ZELTO_OPSIM_BASE=http://127.0.0.1:<port>\" on standard output once it serves and\n"
     "runs until it receives SIGINT or SIGTERM.\n"
     "\n"
@@ -90,8 +93,12 @@ int main(int argc, char **argv)
     }
 
     std::unique_ptr<zelto::opsim::OpSim> simulator;
+    bool servesUpdates = false;
     try {
-        simulator = std::make_unique<zelto::opsim::OpSim>(zelto::opsim::LoadScenarioFile(parser.value(scenarioOption)));
+        const QString scenarioFile = parser.value(scenarioOption);
+        const QJsonObject scenario = zelto::opsim::LoadScenarioFile(scenarioFile);
+        servesUpdates = scenario.contains(QStringLiteral("updates"));
+        simulator = std::make_unique<zelto::opsim::OpSim>(scenario, QFileInfo(scenarioFile).absolutePath());
     } catch (const zelto::opsim::TScenarioError &error) {
         PrintError(QString::fromUtf8(error.what()));
         return kExitUsage;
@@ -110,6 +117,10 @@ int main(int argc, char **argv)
         && !WriteFile(parser.value(portFileOption), QByteArray::number(simulator->Port()) + '\n'))
         return kExitCannotRun;
     std::printf("ZELTO_OPSIM_BASE=%s\n", simulator->BaseUrl().toLatin1().constData());
+    if (servesUpdates) {
+        std::printf("ZELTO_NETDISK_HOST=%s%s\n", simulator->BaseUrl().toLatin1().constData(), zelto::opsim::kNetdiskHostPath);
+        std::printf("ZELTO_ALBUM_BASE=%s%s\n", simulator->BaseUrl().toLatin1().constData(), zelto::opsim::kAlbumBasePath);
+    }
     if (const zelto::opsim::TGateService *gates = simulator->Gates()) {
         for (const QString &name : gates->Names())
             std::printf("ZELTO_OPSIM_GATE=%s 127.0.0.1:%u\n", name.toUtf8().constData(), unsigned(gates->Port(name)));

@@ -41,7 +41,7 @@ protected:
     void Open(const TComponentNode &skin, bool withController = true)
     {
         if (withController)
-            app = std::make_unique<TuClientApp>(Configuration());
+            app = std::make_unique<TuClientApp>(record);
         shadow = std::make_unique<TSplashForm_Login_ZeltoPrime>(app.get());
         main = new TMainForm(*shadow, app.get());
         shadow->SetMainForm(main);
@@ -64,6 +64,7 @@ protected:
     }
 
     ScopedLocalState state;
+    TLauncherConfiguration record = Configuration(); // the controller's, when Open makes one
     FakeDisplay display;
     RecordingNotifier notifier;
     std::unique_ptr<TuClientApp> app;

@@ -1,0 +1,42 @@
+#include "update/SelfUpdate.h"
+
+#include "app/Guid.h"
+#include "app/Trace.h"
+#include "update/UpdateFiles.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace zelto {
+
+os::TScript ReplaceScript(const TReplacement &replacement, const QString &tempFolder, qint64 processId)
+{
+    os::TScript script(processId);
+    if (!replacement.S.isEmpty())
+        script.DeleteUntilGone(QStringLiteral("DelMySelf"), replacement.S);
+    if (!replacement.O.isEmpty())
+        script.DeleteUntilGone(QStringLiteral("DelMyOldExe"), replacement.O);
+    for (qsizetype i = 0; i < replacement.Destinations.size(); ++i)
+        script.DeleteUntilGone(QStringLiteral("DeleteDest%1").arg(i), replacement.Destinations[i]);
+    for (qsizetype i = 0; i < replacement.Sources.size() && i < replacement.Destinations.size(); ++i)
+        script.MoveUntilMoved(QStringLiteral("moveFile%1").arg(i), replacement.Sources[i], replacement.Destinations[i]);
+    if (!replacement.X.isEmpty() && WithTrailingSeparator(replacement.X) != WithTrailingSeparator(tempFolder))
+        script.RemoveFolder(replacement.X);
+    script.Start(replacement.N);
+    script.DeleteItself();
+    return script;
+}
+
+QString WriteReplaceScript(const TReplacement &replacement, qint64 processId)
+{
+    const QString stem = TempFolder() + NewGuidHex();
+    const os::TScript script = ReplaceScript(replacement, TempFolder(), processId);
+    QSaveFile batch(stem + QStringLiteral(".bat"));
+    if (!batch.open(QIODevice::WriteOnly) || batch.write(script.BatchText()) < 0 || !batch.commit())
+        Trace(QStringLiteral(u"无法写入更新脚本 %1").arg(batch.fileName()));
+    if (!os::WriteAndStartScript(script, stem + QStringLiteral(".sh"), QDir::currentPath()))
+        Trace(QStringLiteral(u"无法启动更新脚本 %1.sh").arg(stem));
+    return stem + QStringLiteral(".bat");
+}
+
+} // namespace zelto
