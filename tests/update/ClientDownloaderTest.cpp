@@ -316,6 +316,36 @@ TEST_F(ClientDownloader, NormalRunAfterAFinishedRunPerformsNoStep)
     EXPECT_TRUE(Find<QWidget>("Servers")->isEnabled());
 }
 
+TEST_F(ClientDownloader, StartupPassBringsTheClientInPlace)
+{
+    WriteLauncher({});
+    const QJsonObject modList { { "resVer", kResVer },
+        { "modData", QJsonArray { QJsonObject { { "srvlist", "{base}/gsl/main/srv_1001.json" }, { "winURL", "{base}/files/" } } } } };
+    const QJsonObject serverList { { "srvRoot", "gate" }, { "serverGroup", QJsonArray { QJsonObject { { "name", "一区" }, { "tag", 1 } } } },
+        { "serverData", QJsonArray { QJsonObject { { "tag", 1 }, { "srvid", 11 }, { "srvname", "青龙" }, { "port", 7100 }, { "srvip", "127.0.0.1" } } } } };
+    simulator = std::make_unique<opsim::OpSim>(QJsonObject {
+        { "catalogue", QJsonObject {
+            { "gateway", QJsonObject { { "path", "/gsl/gateway" }, { "data", QJsonArray { "{base}/gsl/main/mod_1001.json" } } } },
+            { "modLists", QJsonArray { QJsonObject { { "path", "/gsl/main/mod_1001.json" }, { "document", modList } } } },
+            { "serverLists", QJsonArray { QJsonObject { { "path", "/gsl/main/srv_1001.json" }, { "document", serverList } } } } } },
+        { "updates", QJsonObject { { "files", QJsonArray { VersionFile(kVersionDocument, QStringLiteral("1.0")),
+            FileEntry(kFiles + QStringLiteral("mod_fgbrel.zip"), BuildZip({ { QStringLiteral("Game.exe"), ProbeBytes() } })),
+            FileEntry(kFiles + kPatch, BuildZip({ { QStringLiteral("patch.txt"), "patch" } })) } } } } });
+    simulator->Start();
+    record.ServerListURL.SetText(simulator->BaseUrl() + QStringLiteral("/gsl/gateway"));
+    CloseLauncher();
+    SetUp(); // a controller with that address
+
+    app->FTimer.start();
+    ASSERT_TRUE(WaitFor([this] { return !app->FAtCheckVer; }, 60000));
+    ASSERT_TRUE(WaitFor([this] { return !ClientUpdateRunning(*app); }, 60000));
+
+    EXPECT_NE(g_sBrelPath, Client());
+    EXPECT_EQ(ReadAll(g_sBrelPath + QStringLiteral("Game.exe")), ProbeBytes());
+    EXPECT_EQ(ReadAll(g_sBrelPath + QStringLiteral("patch.txt")), QByteArray("patch"));
+    EXPECT_EQ(Status(), TDownLoads::kFinished);
+}
+
 class FirstAid : public ClientDownloader {
 protected:
     void SetUp() override
