@@ -72,8 +72,8 @@ void BM_Curl(benchmark::State &state)
     TransferRuns(state, [] { Curl(g_url, g_local); });
 }
 
-BENCHMARK(BM_PackageTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Curl)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PackageTransfer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Curl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 QJsonObject GeneratedFile(const char *path, qint64 size) { return { { "path", path }, { "generate", size } }; }
 

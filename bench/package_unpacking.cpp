@@ -107,8 +107,8 @@ void BM_Bsdtar(benchmark::State &state)
     UnpackRuns(state, [] { Bsdtar(g_package, g_target); });
 }
 
-BENCHMARK(BM_UnpackPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Bsdtar)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UnpackPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Bsdtar)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -13,6 +13,7 @@ namespace zelto {
 namespace {
 
 constexpr int kInterruptionPollMs = 50;
+constexpr qint64 kStreamBufferBytes = 1 << 20;
 
 bool IsHttpScheme(const QUrl &url)
 {
@@ -135,7 +136,16 @@ QNetworkReply *Send(QNetworkAccessManager &manager, const THttpRequest &request,
         networkRequest.setHeader(QNetworkRequest::UserAgentHeader, request.UserAgent);
     for (const auto &[name, value] : request.Headers)
         networkRequest.setRawHeader(name, value);
-    return asGet ? manager.get(networkRequest) : manager.sendCustomRequest(networkRequest, request.Method, request.Body);
+    QNetworkReply *reply = asGet ? manager.get(networkRequest) : manager.sendCustomRequest(networkRequest, request.Method, request.Body);
+    // A streamed answer is read from the network no faster than it is taken: without a limit
+    // Qt's network thread would hold a large download in memory. Qt's network thread drops a
+    // limit that reaches it before the request is under way, so it is given again once the
+    // answer's head is in.
+    if (request.OnData) {
+        reply->setReadBufferSize(kStreamBufferBytes);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] { reply->setReadBufferSize(kStreamBufferBytes); });
+    }
+    return reply;
 }
 
 // As browsers do: a form sent on through 301, 302 or 303 becomes a GET.

@@ -239,15 +239,15 @@ TEST_F(ClientDownloader, TransferCutAfterTenMegabytesResumesFromThere)
 TEST_F(ClientDownloader, PackageThatNeverArrivesWholeIsNotUnpacked)
 {
     const QByteArray zip = BuildZip({ { QStringLiteral("Game.exe"), ProbeBytes() } }, TZipCompression::Store);
-    const QByteArray rest = "bytes=" + QByteArray::number(zip.size()) + '-';
     const struct {
         const char *name;
         QJsonObject fault;
-        QList<QByteArray> attempts; // the ranges the launcher asked, in order
+        qsizetype attempts;
+        QByteArray resumedFrom; // the second attempt's range, when the first's end is known
     } cases[] = {
-        { "cut every time", { { "kind", "cut" }, { "afterBytes", 1000 } }, { "bytes=0-", "bytes=1000-" } },
-        { "shorter than announced", { { "kind", "wrongLength" }, { "length", zip.size() + 100 } }, { "bytes=0-", rest } },
-        { "not found", { { "kind", "status" }, { "status", 404 } }, { "bytes=0-" } },
+        { "cut every time", { { "kind", "cut" }, { "afterBytes", 1000 } }, 2, "bytes=1000-" },
+        { "shorter than announced", { { "kind", "wrongLength" }, { "length", zip.size() + 100 } }, 2, {} },
+        { "not found", { { "kind", "status" }, { "status", 404 } }, 1, {} },
     };
     for (const auto &c : cases) {
         app->Subsystems().downloader = std::make_unique<TDownManager>(std::make_unique<TDownManagerHost>(*app));
@@ -260,7 +260,10 @@ TEST_F(ClientDownloader, PackageThatNeverArrivesWholeIsNotUnpacked)
         // Qt may repeat a cut GET by itself; each range counts once.
         QList<QByteArray> attempts = RangesAsked(QStringLiteral("mod_fgbrel.zip"));
         attempts.erase(std::unique(attempts.begin(), attempts.end()), attempts.end());
-        EXPECT_EQ(attempts, c.attempts) << c.name;
+        ASSERT_EQ(attempts.size(), c.attempts) << c.name;
+        EXPECT_EQ(attempts.first(), QByteArray("bytes=0-")) << c.name;
+        if (!c.resumedFrom.isEmpty())
+            EXPECT_EQ(attempts.last(), c.resumedFrom) << c.name;
         EXPECT_FALSE(QFileInfo::exists(Client() + QStringLiteral("Game.exe"))) << c.name;
         EXPECT_EQ(Status(), TDownLoads::kIncomplete.arg(QStringLiteral("mod_fgbrel.zip"))) << c.name;
     }
