@@ -2,7 +2,7 @@
 // loopback through the launcher's package transfer against curl fetching the same file in the
 // same run. Before that, the peak resident memory (VmHWM) of the transfer alone for a 256 MiB
 // and a 1 GiB file: it must stay flat as the file grows.
-#include "PeakMemory.h"
+#include "PackageBench.h"
 #include "RatioReporter.h"
 
 #include "OpSim.h"
@@ -46,22 +46,11 @@ void Curl(const QString &url, const QString &local)
         qFatal("curl failed");
 }
 
-// Each run starts from no local file; removing it is not timed.
-template <typename Work>
-void TransferRuns(benchmark::State &state, Work work)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(g_local);
-        state.ResumeTiming();
-        work();
-    }
-    state.SetBytesProcessed(state.iterations() * kLargeFile);
-}
+void RemoveLocalFile() { QFile::remove(g_local); }
 
 void BM_PackageTransfer(benchmark::State &state)
 {
-    TransferRuns(state, [&state] {
+    zelto::bench::RunsFromScratch(state, kLargeFile, RemoveLocalFile, [&state] {
         if (!Transfer(g_url, g_local))
             state.SkipWithError("the package did not arrive whole");
     });
@@ -69,7 +58,7 @@ void BM_PackageTransfer(benchmark::State &state)
 
 void BM_Curl(benchmark::State &state)
 {
-    TransferRuns(state, [] { Curl(g_url, g_local); });
+    zelto::bench::RunsFromScratch(state, kLargeFile, RemoveLocalFile, [] { Curl(g_url, g_local); });
 }
 
 BENCHMARK(BM_PackageTransfer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

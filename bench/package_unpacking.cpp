@@ -2,7 +2,7 @@
 // package unpacking against bsdtar -xf of the same file, warm cache. Before that, the peak
 // resident memory (VmHWM) of the unpacking alone for a 100 MiB and a 500 MiB package: it must
 // stay flat as the package grows.
-#include "PeakMemory.h"
+#include "PackageBench.h"
 #include "RatioReporter.h"
 
 #include "update/PackageUnpacking.h"
@@ -81,22 +81,11 @@ void Bsdtar(const QString &package, const QString &folder)
         qFatal("bsdtar failed");
 }
 
-// Each run unpacks into an empty folder; emptying it is not timed.
-template <typename Work>
-void UnpackRuns(benchmark::State &state, Work work)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        QDir(g_target).removeRecursively();
-        state.ResumeTiming();
-        work();
-    }
-    state.SetBytesProcessed(state.iterations() * kLargePackage);
-}
+void EmptyTarget() { QDir(g_target).removeRecursively(); }
 
 void BM_UnpackPackage(benchmark::State &state)
 {
-    UnpackRuns(state, [&state] {
+    zelto::bench::RunsFromScratch(state, kLargePackage, EmptyTarget, [&state] {
         if (!Unpack(g_package, g_target))
             state.SkipWithError("the package was not unpacked");
     });
@@ -104,7 +93,7 @@ void BM_UnpackPackage(benchmark::State &state)
 
 void BM_Bsdtar(benchmark::State &state)
 {
-    UnpackRuns(state, [] { Bsdtar(g_package, g_target); });
+    zelto::bench::RunsFromScratch(state, kLargePackage, EmptyTarget, [] { Bsdtar(g_package, g_target); });
 }
 
 BENCHMARK(BM_UnpackPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -61,24 +61,28 @@ protected:
     TDownLoadFile package { { QStringLiteral("mod_fgbrel_patch.zip"), {}, {}, {} }, TClientKind::Cocos, {} };
 };
 
-TEST_F(DownPresenter, DownloadShowsMegabytesInYellow)
+TEST_F(DownPresenter, PackageAtWorkShowsItsStep)
 {
-    Working(TDownLoadStep::dDownLoad, 11010048, 20971520);
-    manager->Present();
-    EXPECT_EQ(host->status, QStringLiteral(u"正在下载 mod_fgbrel_patch.zip (10.50 MB/20.00 MB)"));
-    EXPECT_EQ(host->statusColour, QColor(255, 255, 0));
-    EXPECT_EQ(Current(), (TBarValues { 0, 11010048, 20971520 }));
-    EXPECT_EQ(Overall(), (TBarValues { 0, 1, 2 }));
-}
-
-TEST_F(DownPresenter, UnpackingShowsPercentInGreenAndCountsThePackage)
-{
-    Working(TDownLoadStep::dUnZipFile, 40, 100);
-    manager->Present();
-    EXPECT_EQ(host->status, QStringLiteral(u"正在解压缩 mod_fgbrel_patch.zip (40/100)"));
-    EXPECT_EQ(host->statusColour, QColor(0, 255, 0));
-    EXPECT_EQ(Current(), (TBarValues { 0, 40, 100 }));
-    EXPECT_EQ(Overall(), (TBarValues { 0, 2, 2 }));
+    const struct {
+        TDownLoadStep step;
+        qint64 current;
+        qint64 max;
+        QString text;
+        QColor colour;
+        int overall; // the unpacked package counts as done
+    } cases[] = {
+        { TDownLoadStep::dDownLoad, 11010048, 20971520, QStringLiteral(u"正在下载 mod_fgbrel_patch.zip (10.50 MB/20.00 MB)"),
+            QColor(255, 255, 0), 1 },
+        { TDownLoadStep::dUnZipFile, 40, 100, QStringLiteral(u"正在解压缩 mod_fgbrel_patch.zip (40/100)"), QColor(0, 255, 0), 2 },
+    };
+    for (const auto &c : cases) {
+        Working(c.step, c.current, c.max);
+        manager->Present();
+        EXPECT_EQ(host->status, c.text);
+        EXPECT_EQ(host->statusColour, c.colour) << c.text.toStdString();
+        EXPECT_EQ(Current(), (TBarValues { 0, int(c.current), int(c.max) })) << c.text.toStdString();
+        EXPECT_EQ(Overall(), (TBarValues { 0, c.overall, 2 })) << c.text.toStdString();
+    }
 }
 
 TEST_F(DownPresenter, PackagesBeyondTheBarsRangeAreScaled)

@@ -1,7 +1,10 @@
 #pragma once
 
-// The peak resident memory (VmHWM) of one operation, measured in a child run of the bench
-// program itself, so that neither the benchmark's other runs nor its fixtures count.
+// What the package benchmarks share: runs that start from an empty target, and the peak
+// resident memory (VmHWM) of one operation, measured in a child run of the bench program
+// itself, so that neither the benchmark's other runs nor its fixtures count.
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -10,6 +13,19 @@
 #include <cstdio>
 
 namespace zelto::bench {
+
+// Runs `work` once an iteration after `reset`, which is not timed; `bytes` an iteration.
+template <typename Reset, typename Work>
+void RunsFromScratch(benchmark::State &state, qint64 bytes, Reset reset, Work work)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        state.ResumeTiming();
+        work();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
 
 inline constexpr char kPeakLinePrefix[] = "VmHWM ";
 
