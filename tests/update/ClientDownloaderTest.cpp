@@ -262,8 +262,9 @@ TEST_F(ClientDownloader, PackageThatNeverArrivesWholeIsNotUnpacked)
         attempts.erase(std::unique(attempts.begin(), attempts.end()), attempts.end());
         ASSERT_EQ(attempts.size(), c.attempts) << c.name;
         EXPECT_EQ(attempts.first(), QByteArray("bytes=0-")) << c.name;
-        if (!c.resumedFrom.isEmpty())
+        if (!c.resumedFrom.isEmpty()) {
             EXPECT_EQ(attempts.last(), c.resumedFrom) << c.name;
+        }
         EXPECT_FALSE(QFileInfo::exists(Client() + QStringLiteral("Game.exe"))) << c.name;
         EXPECT_EQ(Status(), TDownLoads::kIncomplete.arg(QStringLiteral("mod_fgbrel.zip"))) << c.name;
     }
