@@ -13,7 +13,7 @@ namespace zelto {
 namespace {
 
 constexpr int kInterruptionPollMs = 50;
-constexpr qint64 kStreamBufferBytes = 1 << 20;
+constexpr qint64 kStreamBufferBytes = 1024 * 1024;
 
 bool IsHttpScheme(const QUrl &url)
 {
@@ -137,13 +137,14 @@ QNetworkReply *Send(QNetworkAccessManager &manager, const THttpRequest &request,
     for (const auto &[name, value] : request.Headers)
         networkRequest.setRawHeader(name, value);
     QNetworkReply *reply = asGet ? manager.get(networkRequest) : manager.sendCustomRequest(networkRequest, request.Method, request.Body);
-    // A streamed answer is read from the network no faster than it is taken: without a limit
-    // Qt's network thread would hold a large download in memory. Qt's network thread drops a
-    // limit that reaches it before the request is under way, so it is given again once the
-    // answer's head is in.
+    // A streamed body is handed over as it comes; the network waits while the pieces are
+    // stored, rather than piling up in memory when the server is faster than the disk. The
+    // limit reaches the network thread only once the request runs: it is given again when
+    // the answer's head arrives.
     if (request.OnData) {
-        reply->setReadBufferSize(kStreamBufferBytes);
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] { reply->setReadBufferSize(kStreamBufferBytes); });
+        const auto limitReadBuffer = [reply] { reply->setReadBufferSize(kStreamBufferBytes); };
+        limitReadBuffer();
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, limitReadBuffer);
     }
     return reply;
 }

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/Automation.h"
 #include "app/ConfigurationReader.h"
 #include "app/HomePath.h"
 #include "app/MachinePreparation.h"
@@ -28,6 +29,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace zelto {
 namespace {
@@ -37,6 +39,9 @@ const QString kFirewallRuleName = QStringLiteral("ZeltoLogin");
 constexpr char kScreenshotVariable[] = "ZELTO_SCREENSHOT";
 constexpr int kScreenshotSettleMs = 800;
 constexpr int kNoticeLoadDeadlineMs = 5000;
+// Exit statuses of a run driven by an automation script.
+constexpr int kExitAutomationUnreadable = 2;
+constexpr int kExitAutomationFailed = 3;
 
 // The windows of a run, in creation order. The shadow window owns the main window, and the
 // main window the dialogs.
@@ -142,6 +147,24 @@ void ScreenshotWhenTreeFilled(TuClientApp &controller, TLauncherWindows &windows
     });
 }
 
+// The script ZELTO_AUTOMATION names: none when it is not set, an error when it cannot be run.
+std::optional<TAutomationScriptRead> AutomationScriptOfRun()
+{
+    const QString fileName = qEnvironmentVariable(kAutomationVariable);
+    if (fileName.isEmpty())
+        return std::nullopt;
+    return ReadAutomationScript(fileName);
+}
+
+// The automation's pictures show the window as the player sees it, notice page painted.
+TAutomation::TScreenshot AutomationScreenshot(TLauncherWindows &windows)
+{
+    return [&windows](const QString &path) {
+        LoadNoticePages(*windows.main);
+        return SavePicture(windows, path);
+    };
+}
+
 } // namespace
 
 int RunLauncher(QApplication &app)
@@ -159,6 +182,12 @@ int RunLauncher(QApplication &app)
     Trace(QStringLiteral(u"程序启动 %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
     if (options.isSet(preview))
         return PreviewSkin(options.value(preview));
+    const std::optional<TAutomationScriptRead> script = AutomationScriptOfRun();
+    if (script && !script->Ok()) {
+        std::fprintf(stderr, "zelto-launcher: automation script %s: %s\n",
+            qUtf8Printable(qEnvironmentVariable(kAutomationVariable)), qUtf8Printable(script->error));
+        return kExitAutomationUnreadable;
+    }
 
     const QString title = ReadTitle();
     QGuiApplication::setApplicationDisplayName(title);
@@ -185,13 +214,20 @@ int RunLauncher(QApplication &app)
     const QString screenshot = qEnvironmentVariable(kScreenshotVariable);
     if (!screenshot.isEmpty())
         ScreenshotWhenTreeFilled(*controller, windows, screenshot);
+    std::unique_ptr<TAutomation> automation;
+    if (script) {
+        automation = std::make_unique<TAutomation>(script->steps, *controller, AutomationScreenshot(windows));
+        automation->Start();
+    }
     windows.shadow->show();
 
     app.exec();
+    const bool automationFailed = automation && !automation->Succeeded();
+    automation.reset();
     // Module finalisation: the controller writes the settings as it goes.
     windows = {};
     controller.reset();
-    return 0;
+    return automationFailed ? kExitAutomationFailed : 0;
 }
 
 } // namespace zelto

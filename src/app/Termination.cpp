@@ -21,4 +21,6 @@ void RequestApplicationTermination()
 
 bool ApplicationTerminationRequested() { return g_terminationRequested; }
 
+void WithdrawApplicationTermination() { g_terminationRequested = false; }
+
 } // namespace zelto

@@ -6,5 +6,7 @@ namespace zelto {
 // so the caller goes on with what it has until then. Safe to call before the loop runs.
 void RequestApplicationTermination();
 bool ApplicationTerminationRequested();
+// Forgets an earlier request: for a process that runs the launcher more than once (tests).
+void WithdrawApplicationTermination();
 
 } // namespace zelto

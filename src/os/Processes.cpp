@@ -99,16 +99,19 @@ TProgramStart StartDetachedProgram(const QString &program, const QStringList &ar
     // A Windows build creates the process with `program` as the application name and the
     // command line built from it, so that an unquoted path with spaces can never start
     // another program ("C:\Program.exe" for "C:\Program Files\...").
-    QString executable = program;
+    // A bare name is the file in the current folder, the one the checks below look at: the
+    // process start would otherwise look it up on the search path and run another program.
+    const QString absoluteProgram = QFileInfo(program).absoluteFilePath();
+    QString executable = absoluteProgram;
     QStringList executableArguments = arguments;
-    if (IsWindowsImage(program)) {
+    if (IsWindowsImage(absoluteProgram)) {
         const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
         if (wine.isEmpty()) {
-            TProgramStart result = NotStarted(ENOENT, QStringLiteral("%1 is a Windows program and wine is not installed").arg(program));
+            TProgramStart result = NotStarted(ENOENT, QStringLiteral("%1 is a Windows program and wine is not installed").arg(absoluteProgram));
             result.needsWine = true;
             return result;
         }
-        executableArguments.prepend(program);
+        executableArguments.prepend(absoluteProgram);
         executable = wine;
     }
     if (const int error = PreflightError(executable, workingFolder))

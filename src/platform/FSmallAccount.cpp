@@ -67,8 +67,12 @@ TFrmSmallAccount::TFrmSmallAccount(TSecLoginFlow &secLogin, IuApplication &app, 
     FPages->addTab(AddSmallAccountPage(), QStringLiteral("添加小号"));
     FPages->setTabVisible(1, false);
 
-    // A click, or the arrow keys, choose a line.
-    connect(FList, &QListWidget::currentItemChanged, this, &TFrmSmallAccount::SelectLine);
+    // A click, or the arrow keys, choose a line. A click makes the line current before it
+    // selects it, the keys the other way round: the selection is what counts.
+    connect(FList, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> selected = FList->selectedItems();
+        SelectLine(selected.isEmpty() ? nullptr : selected.first());
+    });
     connect(FList, &QListWidget::itemDoubleClicked, this, [this] { GotoSecLogin(); });
     connect(FConfirm, &QPushButton::clicked, this, &TFrmSmallAccount::GotoSecLogin);
 }

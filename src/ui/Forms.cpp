@@ -59,6 +59,14 @@ void TuCustomForm::SetTransparentColor(bool on, const QColor &value)
     update();
 }
 
+void TuCustomForm::SetAlphaBlend(bool on, int value)
+{
+    m_alphaBlend = on;
+    m_alphaBlendValue = value;
+    // The value takes effect only while blending is on, in whichever order the skin sets them.
+    setWindowOpacity(on ? value / 255.0 : 1.0);
+}
+
 void TuCustomForm::WatchShape(QWidget &control) { control.installEventFilter(this); }
 
 void TuCustomForm::ScheduleShapeUpdate() { m_shapeUpdate.start(); }
@@ -119,13 +127,13 @@ bool TuCustomForm::SetSkinProperty(const QString &name, const TComponentValue &v
     if (name == QLatin1String("AlphaBlendValue")) {
         const auto number = IntegerValue(value);
         if (number)
-            setWindowOpacity(double(std::clamp<qint64>(*number, 0, 255)) / 255.0);
+            SetAlphaBlend(m_alphaBlend, int(std::clamp<qint64>(*number, 0, 255)));
         return number.has_value();
     }
     if (name == QLatin1String("AlphaBlend")) {
         const auto flag = BooleanValue(value);
-        if (flag && !*flag)
-            setWindowOpacity(1.0);
+        if (flag)
+            SetAlphaBlend(*flag, m_alphaBlendValue);
         return flag.has_value();
     }
     if (name == QLatin1String("PixelsPerInch"))

@@ -57,11 +57,14 @@ protected:
 
 private:
     void UpdateShape();
+    void SetAlphaBlend(bool on, int value);
 
     QList<TEmbeddedFileItem> FEmbeddedFiles;
     QColor m_color;
     bool m_transparentColor = false;
     QColor m_transparentColorValue;
+    bool m_alphaBlend = false;
+    int m_alphaBlendValue = 255;
     QTimer m_shapeUpdate;
     QObject *m_backgroundDrag = nullptr;
 };

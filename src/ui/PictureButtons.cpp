@@ -31,6 +31,14 @@ void WhileDisabled(QWidget &button, Work work)
     work(*g_ClientApp);
 }
 
+void MinimizeApplication()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->showMinimized();
+    }
+}
+
 } // namespace
 
 TPictureButton::TPictureButton(QWidget *parent, const char *className)
@@ -131,20 +139,14 @@ TuImageButton::TuImageButton(QWidget *parent, const char *className, TButtonActi
 
 void TuImageButton::Click()
 {
-    if (m_action == TButtonAction::Minimize) {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->isVisible())
-                window->showMinimized();
-        }
-        return;
-    }
     if (!g_ClientApp) {
         if (m_action == TButtonAction::CloseLauncher)
             window()->close();
         return;
     }
     switch (m_action) {
-    case TButtonAction::None: case TButtonAction::Minimize: break;
+    case TButtonAction::None: break;
+    case TButtonAction::Minimize: MinimizeApplication(); break;
     case TButtonAction::StartGame: WhileDisabled(*this, [](IuApplication &app) { app.StartGame(); }); break;
     case TButtonAction::QQLogin: WhileDisabled(*this, [](IuApplication &app) { app.LoginQueryQQandWXUrl(2); }); break;
     case TButtonAction::WeChatLogin: WhileDisabled(*this, [](IuApplication &app) { app.LoginQueryQQandWXUrl(1); }); break;

@@ -26,6 +26,24 @@ constexpr const char *kGatedButtons[] = {
     "TuStartBtton", "TuRegisterButton", "TuGetBackPassButton", "TuChangePassButton", "TuQQBtton", "TuWeiXinBtton",
 };
 
+// Without a controller (a skin preview) the phone-code button still follows the login
+// switch, so the picture shows what the player will see.
+void PhoneButtonFollowsLoginSwitch(const TMainForm &window)
+{
+    const TLoginExchange *loginSwitch = nullptr;
+    QList<QWidget *> phoneButtons;
+    for (TuControl *control : SkinControlsOf(window)) {
+        if (IsSkinClass(&control->Widget(), QLatin1StringView("TLoginExchange")))
+            loginSwitch = static_cast<const TLoginExchange *>(&control->Widget());
+        else if (IsSkinClass(&control->Widget(), QLatin1StringView("TuPhoneBtn")))
+            phoneButtons.append(&control->Widget());
+    }
+    if (!loginSwitch)
+        return;
+    for (QWidget *button : phoneButtons)
+        button->setVisible(!loginSwitch->Check());
+}
+
 } // namespace
 
 TMainForm::TMainForm(TSplashForm_Login_ZeltoPrime &shadow, TuClientApp *controller)
@@ -70,7 +88,9 @@ void TMainForm::LoadFromSkinData(const SkinReader &readSkin)
     for (TuControl *control : SkinControlsOf(*this))
         BindControl(*control);
     // Taken once all is bound, so the phone-code button follows the switch wherever it is.
-    if (m_controller && m_controller->LoginExchange)
+    if (!m_controller)
+        PhoneButtonFollowsLoginSwitch(*this);
+    else if (m_controller->LoginExchange)
         m_controller->SetLoginPasswd();
     // With a colour key the window covers only what its controls draw.
     setAttribute(Qt::WA_TranslucentBackground, ColourKeyed());

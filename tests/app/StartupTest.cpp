@@ -1,3 +1,4 @@
+#include "app/AppendedData.h"
 #include "app/AppendedDataWriter.h"
 #include "app/MachinePreparation.h"
 #include "app/Relocation.h"
@@ -6,16 +7,19 @@
 #include "support/LocalState.h"
 #include "support/RecordingNotifier.h"
 #include "support/SkinTree.h"
+#include "support/ToolRun.h"
 #include "ui/SkinStream.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 namespace zelto::testing {
@@ -138,16 +142,26 @@ class SecondInstance : public ::testing::Test {
 protected:
     QString PackLauncher(const QString &title)
     {
-        QFile image(QStringLiteral(ZELTO_BIN_DIR "/src/zelto-launcher"));
-        EXPECT_TRUE(image.open(QIODevice::ReadOnly));
-        QByteArray bytes = image.readAll();
+        QByteArray bytes = LauncherImage();
         TAppendedContent content;
         content.record.sTitle.SetText(title);
         content.record.ServerListURL.SetText(QStringLiteral("local"));
         content.skinStream = EncodeSkinStream(Node(QStringLiteral("TuForm"), QStringLiteral("MainForm"), {},
             { Node(QStringLiteral("TuIDEdit"), QStringLiteral("Account"), Bounds(0, 0, 200, 20)) })).bytes;
         bytes += BuildAppendedData(bytes.size(), content).value_or(QByteArray());
-        const QString path = QDir(state.Path()).filePath(title);
+        return WriteLauncher(title, bytes);
+    }
+
+    static QByteArray LauncherImage()
+    {
+        QFile image(QStringLiteral(ZELTO_BIN_DIR "/src/zelto-launcher"));
+        EXPECT_TRUE(image.open(QIODevice::ReadOnly));
+        return image.readAll();
+    }
+
+    QString WriteLauncher(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = QDir(state.Path()).filePath(name);
         QFile packed(path);
         EXPECT_TRUE(packed.open(QIODevice::WriteOnly));
         packed.write(bytes);
@@ -156,12 +170,13 @@ protected:
         return path;
     }
 
-    void Start(QProcess &process, const QString &launcher, const QString &trace)
+    void Start(QProcess &process, const QString &launcher, const QString &trace, const QString &workingFolder = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ZELTO_TRACE"), trace);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setWorkingDirectory(workingFolder);
         process.start(launcher, {});
         ASSERT_TRUE(process.waitForStarted());
     }
@@ -207,6 +222,35 @@ TEST_F(SecondInstance, RaisesTheFirstAndEnds)
         process->terminate();
         EXPECT_TRUE(process->waitForFinished(10000));
     }
+}
+
+TEST_F(SecondInstance, WorksInItsOwnFolderWhateverTheCurrentOne)
+{
+    const QString launcher = PackLauncher(QStringLiteral(u"工作目录"));
+    const QString trace = QDir(state.Path()).filePath(QStringLiteral("cwd.log"));
+    QProcess process;
+    Start(process, launcher, trace, QDir(state.Path()).filePath(QStringLiteral("tmp")));
+    ASSERT_TRUE(WaitForTrace(trace, QStringLiteral(u"绑定账号输入框事件").toUtf8()));
+    const QString current = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(process.processId())).symLinkTarget();
+    EXPECT_EQ(current, QFileInfo(launcher).absolutePath());
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(10000));
+}
+
+TEST_F(SecondInstance, LauncherWithUnreadableConfigurationEndsWithoutWindowOrSettings)
+{
+    // A trailer whose first-aid length puts the configuration block before the file's start.
+    TConfigurationTrailer trailer;
+    trailer.Length32 = std::numeric_limits<qint32>::max();
+    const QString launcher = WriteLauncher(QStringLiteral("damaged"), LauncherImage() + trailer.ToBytes());
+    const QString trace = QDir(state.Path()).filePath(QStringLiteral("damaged.log"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZELTO_TRACE"), trace);
+    EXPECT_EQ(RunProgram(launcher, {}, {}, environment).status, 0);
+    const QByteArray lines = Read(trace);
+    EXPECT_TRUE(lines.contains("ReadLauncherConfiguration"));
+    EXPECT_FALSE(lines.contains(QStringLiteral(u"主窗口已绘制").toUtf8()));
+    EXPECT_TRUE(QDir(state.Path() + QStringLiteral("/tmp")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

@@ -186,6 +186,35 @@ TEST_P(GameStart, ClientReceivesExactlyWhatWasBuiltAndTheLauncherEnds)
     EXPECT_EQ(environment.value("resolution"), QJsonValue("1280x720"));
 }
 
+// Until a client folder is decided, the launcher's folder (its current one) holds the client:
+// the client there starts, never a program of that name on the search path.
+TEST_P(GameStart, WithNoClientFolderTheClientOfTheCurrentFolderStarts)
+{
+    InstallClient();
+    const QString clientFolder = g_sBrelPath;
+    const QString executable = ClientLayout(GetParam().kind).executable;
+    const QString decoyRan = m_state.Path() + QStringLiteral("/decoy-ran");
+    QDir(m_state.Path()).mkpath(QStringLiteral("bin"));
+    const QString decoy = m_state.Path() + QStringLiteral("/bin/") + executable;
+    testing::WriteFile(decoy, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(decoyRan).toLocal8Bit());
+    ASSERT_TRUE(QFile::setPermissions(decoy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_state.SetEnvironment("PATH", (m_state.Path() + QStringLiteral("/bin")).toLocal8Bit());
+
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(clientFolder);
+    g_sBrelPath.clear();
+    m_start.StartGame();
+    QDir::setCurrent(previousFolder);
+
+    EXPECT_TRUE(m_host.statuses.isEmpty());
+    EXPECT_EQ(m_host.ends, 1);
+    const QJsonObject report = testing::WaitForProbeReport(ReportPath());
+    EXPECT_EQ(QFileInfo(report.value("program").toString()).canonicalFilePath(),
+        QFileInfo(clientFolder + executable).canonicalFilePath());
+    EXPECT_FALSE(report.contains("environmentError")) << report.value("environmentError").toString().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(decoyRan));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, GameStart, ::testing::ValuesIn(testing::kClientKinds), testing::ClientKindName);
 
 // A Windows client on this system runs through wine.

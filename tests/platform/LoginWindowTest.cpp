@@ -116,6 +116,12 @@ protected:
         // The start-up pass finds the client where an earlier run recorded it.
         ASSERT_TRUE(WriteMachineRegistry(TRegistryKind::rkString, QLatin1String(kClientFolderKey),
             ClientFolderValueName(PlatformConfiguration().nGMChannel), g_sBrelPath));
+        ChooseServer();
+    }
+
+    // The server the login-gate session keeps once the player picked one.
+    static void ChooseServer()
+    {
         g_sServerName = QStringLiteral(u"二区 烈焰");
         g_sServerKey = "a2V5LTI=";
         g_sServerAddr = QStringLiteral("127.0.0.1");
@@ -139,6 +145,9 @@ protected:
     void WaitForTheStartupPass()
     {
         ASSERT_TRUE(WaitFor([this] { return !app->FAtCheckVer && !ClientUpdateRunning(*app); }));
+        // The shadow window would connect to the tree's first server and make it the chosen one.
+        app->AutoConnectPending = false;
+        ChooseServer();
         app->SetButtonsEnabled(true); // the pass filled the tree; the gate is taken as connected again
     }
 

@@ -1,5 +1,6 @@
 #include "PlatformFixture.h"
 
+#include "app/PlayerInput.h"
 #include "platform/FSmallAccount.h"
 
 #include <QKeyEvent>
@@ -111,6 +112,21 @@ TEST_F(SubAccounts, AFailedChoiceKeepsTheDialogForAnother)
     EXPECT_EQ(gameStarts[0].user_id, QStringLiteral("s-2"));
     // The second attempt still named the player, although the first had logged the session out.
     EXPECT_EQ(LastRequest("sec_login").ext.value("userid").toString(), QStringLiteral("501"));
+}
+
+TEST_F(SubAccounts, AClickOnALineChoosesIt)
+{
+    ServeWith({SmallAccount("s-1", "first", "一号"), SmallAccount("s-2", "second", "二号")});
+    player = [&](QDialog &dialog) {
+        auto &choice = static_cast<TFrmSmallAccount &>(dialog);
+        QListWidget &list = choice.List();
+        ClickAt(*list.viewport(), list.visualItemRect(list.item(1)).center());
+        choice.ConfirmButton().click();
+    };
+    PressStart("player1", "secret1");
+    ASSERT_EQ(gameStarts.size(), 1);
+    EXPECT_EQ(gameStarts[0].user_id, QStringLiteral("s-2"));
+    EXPECT_EQ(gameStarts[0].small_user_name, QStringLiteral("second"));
 }
 
 TEST_F(SubAccounts, EnterConfirmsOnlyASelectedLine)

@@ -2,6 +2,7 @@
 
 #include "app/LocalSettings.h"
 #include "app/uLogin.h"
+#include "support/EventWait.h"
 #include "support/FakeDisplay.h"
 #include "support/LocalState.h"
 #include "support/RecordingNotifier.h"
@@ -38,10 +39,11 @@ protected:
         return record;
     }
 
-    void Open(const TComponentNode &skin, bool withController = true)
+    void Open(const TComponentNode &skin, bool withController = true,
+        const TLauncherConfiguration &configuration = Configuration())
     {
         if (withController)
-            app = std::make_unique<TuClientApp>(record);
+            app = std::make_unique<TuClientApp>(configuration);
         shadow = std::make_unique<TSplashForm_Login_ZeltoPrime>(app.get());
         main = new TMainForm(*shadow, app.get());
         shadow->SetMainForm(main);
@@ -49,6 +51,14 @@ protected:
         main->FormCreate([&skin, this](TuCustomForm &window) { counts = ReadComponentTree(window, skin); });
         if (app)
             app->FTimer.stop(); // the start-up pass runs only where a test asks for it
+    }
+
+    // Runs the controller's start-up pass as its first timer tick does; false when it has
+    // not finished in time.
+    bool RunStartupPass()
+    {
+        app->FTimer.start();
+        return WaitFor([this] { return !app->FAtCheckVer; });
     }
 
     void CloseLauncher()
@@ -64,7 +74,6 @@ protected:
     }
 
     ScopedLocalState state;
-    TLauncherConfiguration record = Configuration(); // the controller's, when Open makes one
     FakeDisplay display;
     RecordingNotifier notifier;
     std::unique_ptr<TuClientApp> app;

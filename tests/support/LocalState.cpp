@@ -3,6 +3,7 @@
 #include "app/ConfigurationReader.h"
 #include "app/LocalSettings.h"
 #include "app/RunningClients.h"
+#include "app/Termination.h"
 #include "launch/BrelPath.h"
 #include "launch/GameType.h"
 #include "platform/PlatformSession.h"
@@ -37,6 +38,7 @@ void ResetProcessWideValues()
     g_nServerPort = 0;
     g_nServerID = 0;
     PlatformSession().Reset();
+    WithdrawApplicationTermination();
 }
 
 } // namespace

@@ -100,6 +100,92 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PictureRule, ::testing::Values(
     PictureCase { "checked without disabled picture", true, true, true, false, true, true, true, false, TButtonPicture::Normal },
     PictureCase { "unchecked two-state", true, false, true, false, false, true, true, true, TButtonPicture::Normal }));
 
+// Records the controller operations the controls call, and whether the clicked button was
+// disabled during the call.
+class RecordingApplication final : public IuApplication {
+public:
+    void StartGame() override { Record(QStringLiteral("StartGame")); }
+    void CloseLauncher() override { Record(QStringLiteral("CloseLauncher")); }
+    void ShowNewAccount() override { Record(QStringLiteral("ShowNewAccount")); }
+    void ShowChangePwd() override { Record(QStringLiteral("ShowChangePwd")); }
+    void ShowGetBackPwd() override { Record(QStringLiteral("ShowGetBackPwd")); }
+    void OpenURL(const QString &address) override { Record(QStringLiteral("OpenURL ") + address); }
+    void ShowSettings() override { Record(QStringLiteral("ShowSettings")); }
+    void OpenRepair() override { Record(QStringLiteral("OpenRepair")); }
+    void ToggleResolutionDropDown() override { Record(QStringLiteral("ToggleResolutionDropDown")); }
+    void ShowPhoneReg() override { Record(QStringLiteral("ShowPhoneReg")); }
+    void SetLoginPasswd() override { Record(QStringLiteral("SetLoginPasswd")); }
+    void LoginQueryQQandWXUrl(int kind) override { Record(QStringLiteral("LoginQueryQQandWXUrl %1").arg(kind)); }
+    void Start360() override { Record(QStringLiteral("Start360")); }
+
+    QWidget *button = nullptr;
+    QStringList calls;
+
+private:
+    void Record(const QString &call)
+    {
+        calls << (button && !button->isEnabled() ? call + QStringLiteral(" (disabled)") : call);
+    }
+};
+
+class ButtonClick : public ::testing::Test {
+protected:
+    ButtonClick() { window.show(); }
+    ~ButtonClick() override { g_ClientApp = nullptr; }
+
+    // Clicks a new button of the class; what the controller was asked to do.
+    QStringList Click(const char *className)
+    {
+        auto button = Create<TPictureButton>(className, window);
+        button->SetSkinProperty(QStringLiteral("URL"), testing::TextValueOf(QStringLiteral("http://link.example/")));
+        application.button = button.get();
+        application.calls.clear();
+        button->click();
+        EXPECT_TRUE(button->isEnabled()) << className;
+        return application.calls;
+    }
+
+    QWidget window;
+    RecordingApplication application;
+};
+
+TEST_F(ButtonClick, EachClassCallsItsOperation)
+{
+    g_ClientApp = &application;
+    struct Case { const char *className; const char *call; };
+    const Case cases[] = {
+        { "TuStartBtton", "StartGame (disabled)" },
+        { "TuURLButton", "OpenURL http://link.example/ (disabled)" },
+        { "TuQQBtton", "LoginQueryQQandWXUrl 2 (disabled)" },
+        { "TuWeiXinBtton", "LoginQueryQQandWXUrl 1 (disabled)" },
+        { "Tu360Btton", "Start360 (disabled)" },
+        { "TuCloseButton", "CloseLauncher" },
+        { "TuConfigButton", "ShowSettings" },
+        { "TuRegisterButton", "ShowNewAccount" },
+        { "TuChangePassButton", "ShowChangePwd" },
+        { "TuGetBackPassButton", "ShowGetBackPwd" },
+        { "TuRepairButton", "OpenRepair" },
+        { "TuPhoneRepairButton", "ShowPhoneReg" },
+        { "TuResolutionButton", "ToggleResolutionDropDown" },
+        { "TLoginExchange", "SetLoginPasswd" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Click(c.className), QStringList({ QString::fromLatin1(c.call) })) << c.className;
+    EXPECT_TRUE(Click("TuImageButton").isEmpty());
+    EXPECT_TRUE(Click("TuMinimizeButton").isEmpty());
+    EXPECT_TRUE(window.isMinimized());
+}
+
+TEST_F(ButtonClick, WithoutControllerOnlyTheCloseButtonActs)
+{
+    for (const char *className : { "TuStartBtton", "TuURLButton", "TuConfigButton", "TuMinimizeButton", "TLoginExchange" })
+        EXPECT_TRUE(Click(className).isEmpty()) << className;
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+    Click("TuCloseButton");
+    EXPECT_FALSE(window.isVisible()); // it closes the window that owns it
+}
+
 TEST(PictureButton, PaintsTheChosenPictureAndReadsItFromTheSkin)
 {
     QWidget parent;
@@ -196,6 +282,32 @@ TEST(Edit, SwallowsEnterAndMasksPasswords)
     EXPECT_EQ(password->text(), QStringLiteral("ab"));
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     EXPECT_EQ(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password.get()), '*');
+}
+
+// A 1x1 GIF of the given frames, each a palette index (0 black, 1 white) shown 0.1 s.
+QByteArray GifOf(std::initializer_list<char> frames)
+{
+    QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00" "\x00\x00\x00\xff\xff\xff", 19);
+    for (char index : frames) {
+        gif += QByteArray("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8);       // frame delay
+        gif += QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10); // 1x1 at 0,0
+        // LZW, code size 2: clear, the pixel, end.
+        gif += QByteArray("\x02\x02", 2) + char(0x44 | (index << 3)) + QByteArray("\x01\x00", 2);
+    }
+    return gif + ';';
+}
+
+TEST(Image, AnimatedGifStartsAnimatingOnceLoaded)
+{
+    QWidget parent;
+    auto image = Create<TuImage>("TuImage", parent);
+    struct Case { const char *what; QByteArray file; bool animated; };
+    for (const Case &c : { Case { "two frames", GifOf({ 0, 1 }), true }, Case { "one frame", GifOf({ 1 }), false },
+             Case { "png", PngOf(Qt::red, { 2, 2 }), false } }) {
+        image->LoadPicture(c.file);
+        EXPECT_FALSE(image->Image().isNull()) << c.what;
+        EXPECT_EQ(image->Animated(), c.animated) << c.what;
+    }
 }
 
 TEST(ResolutionCombobox, DrawsFlatFrameAndButtonPictureWithoutThreeDBorder)

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -98,6 +99,46 @@ TEST_F(SettingsDialog, CancelChangesNothingAndWritesNothing)
     EXPECT_EQ(g_nScreenWidth, 1024);
     EXPECT_TRUE(g_boFullScreen);
     EXPECT_FALSE(QFile::exists(SettingsFile()));
+}
+
+TEST_F(SettingsDialog, ControllerWritesTheSettingsWhenTheLauncherEnds)
+{
+    g_boWaitVBlank = false;
+    EXPECT_FALSE(QFile::exists(SettingsFile()));
+    CloseLauncher();
+    QFile settings(SettingsFile());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("WaitVBlank=0"));
+}
+
+TEST_F(SettingsDialog, LinkLightsUpAndOpensTheGameDirectoryDialog)
+{
+    TFrmSelPath selPath(main);
+    selPath.FDefaultPath = QStringLiteral("/games/");
+    selPath.FChannel = 7;
+    dialog->SetSelPathDialog(&selPath);
+    const auto send = [this](QEvent::Type type) {
+        QEvent event(type);
+        QCoreApplication::sendEvent(dialog->LabHomePath, &event);
+        return dialog->LabHomePath->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(send(QEvent::Enter), QColor(Qt::blue));
+    EXPECT_EQ(send(QEvent::Leave), QColor(Qt::black));
+    QTimer::singleShot(0, &selPath, [&selPath] { selPath.btndefault->click(); });
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog->LabHomePath, &release);
+    EXPECT_EQ(g_sBrelPath, QStringLiteral("/games/GameClient7/"));
+}
+
+TEST(SettingsDialogModes, WithoutTheStoredSizeNorTheFallbackTheFirstIsChosen)
+{
+    ScopedLocalState state;
+    FakeDisplay display(32, { { 1920, 1080 }, { 1280, 720 } });
+    g_nScreenWidth = 1600;
+    g_nScreenHeight = 900;
+    TFrmSetting dialog;
+    dialog.LoadConfig();
+    EXPECT_EQ(dialog.cbbScreenSize->currentText(), QStringLiteral("1280x720"));
 }
 
 class GameDirectoryDialog : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "ui/SkinStream.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -58,10 +59,10 @@ TComponentNode SkinWithEveryClass()
         Child("TuCurProgressBar", "Current", { 10, 380, 300, 8 }),
         Child("TuAllProgressBar", "All", { 10, 392, 300, 8 }),
         Child("TuLable", "Title", { 10, 2, 200, 16 }, { Prop(QStringLiteral("Caption"), TextValueOf(QStringLiteral(u"标题"))) }),
-        Child("TuInfLable", "Status", { 10, 360, 300, 16 }),
+        Child("TuInfLable", "Status", { 10, 360, 300, 16 }, { Prop(QStringLiteral("Caption"), TextValueOf(QStringLiteral(u"设计时"))) }),
         Child("TuTreeView", "Servers", { 600, 60, 250, 150 }),
-        Child("TuServerCombobox", "ServerChoice", { 600, 220, 250, 22 }),
-        Child("TuResolutionCombobox", "Resolution", { 80, 420, 100, 22 }),
+        Child("TuServerCombobox", "ServerChoice", { 600, 220, 250, 22 }, { Prop(QStringLiteral("Items.Strings"), ListValue({ QStringLiteral(u"设计时") })) }),
+        Child("TuResolutionCombobox", "Resolution", { 80, 420, 100, 22 }, { Prop(QStringLiteral("Items.Strings"), ListValue({ QStringLiteral("640x480") })) }),
         Child("TuResolutionButton", "ResolutionToggle", { 182, 420, 20, 22 }),
         Child("TuRepairButton", "Repair", { 210, 420, 60, 20 }),
         Child("TuForm", "Panel", { 320, 150, 50, 50 }),
@@ -101,6 +102,7 @@ TEST_F(MainWindow, BindsEveryControlToTheController)
 {
     EXPECT_EQ(app->WebBrowser, Find<TuWebBrowser>("Notice"));
     EXPECT_TRUE(app->WebBrowser->Silent());
+    EXPECT_TRUE(app->WebBrowser->RefusesNewWindows());
     EXPECT_EQ(app->sHomePage, QStringLiteral("http://home.example/"));
     EXPECT_EQ(app->sPayPage, QStringLiteral("http://pay.example/"));
     EXPECT_EQ(app->sContactPage, QStringLiteral("http://contact.example/"));
@@ -108,6 +110,10 @@ TEST_F(MainWindow, BindsEveryControlToTheController)
     EXPECT_EQ(app->FTuAllProgressBar, Find<TuProgressBar>("All"));
     EXPECT_EQ(app->FTuAllProgressBar->Max(), 0);
     EXPECT_EQ(app->FTuInfLable, Find<TuInfLable>("Status"));
+    // What the skin's designer left in the status line and the choice boxes is cleared.
+    EXPECT_TRUE(app->FTuInfLable->text().isEmpty());
+    EXPECT_EQ(Find<QComboBox>("ServerChoice")->count(), 0);
+    EXPECT_EQ(Find<QComboBox>("Resolution")->count(), 0);
     EXPECT_EQ(app->TreeView, Find<TuTreeView>("Servers"));
     EXPECT_EQ(app->ResolutionCombobox, Find<TuResolutionCombobox>("Resolution"));
     EXPECT_EQ(app->EditID, Find<TuEdit>("Account"));
@@ -327,6 +333,36 @@ TEST_F(MainWindow, SpeedReportsGoToTheStatusLineInRed)
     EXPECT_TRUE(status->text().isEmpty());
 }
 
+class SkinPreview : public LauncherFixture {};
+
+TEST_F(SkinPreview, WithoutControllerThePhoneButtonStillFollowsTheLoginSwitch)
+{
+    for (bool passwordLogin : { true, false }) {
+        Open(Node(QStringLiteral("TuForm"), QStringLiteral("MainForm"), {},
+                 { Child("TLoginExchange", "LoginMode", { 10, 10, 150, 24 }, { Prop(QStringLiteral("Check"), BoolValue(passwordLogin)) }),
+                   Child("TuPhoneBtn", "PhoneCode", { 170, 10, 90, 24 }) }),
+            false);
+        EXPECT_EQ(Find<TuPhoneBtn>("PhoneCode")->isVisibleTo(main), !passwordLogin) << passwordLogin;
+        CloseLauncher();
+    }
+}
+
+class RememberedAccount : public LauncherFixture {};
+
+TEST_F(RememberedAccount, OpeningPutsItIntoTheAccountBox)
+{
+    g_sAccount = QStringLiteral(u"玩家一");
+    ASSERT_TRUE(TLocalSettings(kLauncherTitle).SaveSettings());
+    g_sAccount.clear();
+    Open(Node(QStringLiteral("TuForm"), QStringLiteral("MainForm"), {},
+        { Child("TuIDEdit", "Account", { 10, 10, 200, 24 }),
+          Child("TuPWEdit", "Password", { 10, 40, 200, 24 }, { Prop(QStringLiteral("Text"), TextValueOf(QStringLiteral("stale"))) }) }));
+    EXPECT_EQ(app->EditID->text(), QStringLiteral(u"玩家一"));
+    EXPECT_TRUE(app->EditID->HelpText().isEmpty());
+    EXPECT_EQ(app->EditID->HelpTextDef(), QStringLiteral(u"用户名/邮箱/手机号"));
+    EXPECT_TRUE(app->EditPW->text().isEmpty()); // no session password before the first login
+}
+
 TEST(SkinReading, UnknownClassesAndPropertiesAreSkipped)
 {
     TuForm window;
@@ -340,6 +376,25 @@ TEST(SkinReading, UnknownClassesAndPropertiesAreSkipped)
     EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("Inside")), nullptr);
     ASSERT_NE(window.findChild<QWidget *>(QStringLiteral("After")), nullptr);
     EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("After"))->geometry(), QRect(1, 2, 3, 4));
+}
+
+TEST(SkinReading, BlendValueCountsOnlyWhileBlendingIsOn)
+{
+    const TComponentProperty on = Prop(QStringLiteral("AlphaBlend"), BoolValue(true));
+    const TComponentProperty off = Prop(QStringLiteral("AlphaBlend"), BoolValue(false));
+    const TComponentProperty half = Prop(QStringLiteral("AlphaBlendValue"), IntValue(128));
+    struct Case { QList<TComponentProperty> properties; double opacity; };
+    const Case cases[] = {
+        { { half }, 1.0 },
+        { { on, half }, 128 / 255.0 },
+        { { half, on }, 128 / 255.0 },
+        { { on, half, off }, 1.0 },
+    };
+    for (const Case &c : cases) {
+        TuForm window;
+        ReadComponentTree(window, Node(QStringLiteral("TuForm"), QStringLiteral("W"), c.properties));
+        EXPECT_NEAR(window.windowOpacity(), c.opacity, 0.005) << c.properties.size();
+    }
 }
 
 TEST(SkinReading, DamagedSkinKeepsWhatWasRead)

@@ -34,9 +34,10 @@ protected:
     {
         record.sAppName.SetText(QStringLiteral("ZeltoLogin"));
         Open(Node(QStringLiteral("TuForm"), QStringLiteral("MainForm"), {},
-            {Node(QStringLiteral("TuCurProgressBar"), QStringLiteral("Current"), Bounds(10, 380, 300, 8)),
-                Node(QStringLiteral("TuAllProgressBar"), QStringLiteral("All"), Bounds(10, 392, 300, 8)),
-                Node(QStringLiteral("TuInfLable"), QStringLiteral("Status"), Bounds(10, 404, 300, 16))}));
+                 {Node(QStringLiteral("TuCurProgressBar"), QStringLiteral("Current"), Bounds(10, 380, 300, 8)),
+                     Node(QStringLiteral("TuAllProgressBar"), QStringLiteral("All"), Bounds(10, 392, 300, 8)),
+                     Node(QStringLiteral("TuInfLable"), QStringLiteral("Status"), Bounds(10, 404, 300, 16))}),
+            true, record);
         home = QFileInfo(state.LauncherPath()).absolutePath() + "/";
         QDir().mkpath(home);
         host = new TTestStartupHost(*app, messages);
@@ -50,6 +51,7 @@ protected:
     TuProgressBar &Bar(const char *name) { return *Find<TuProgressBar>(name); }
     QString Status() { return Find<TuInfLable>("Status")->text(); }
 
+    TLauncherConfiguration record = Configuration(); // the controller's
     QString home; // the launcher's folder
     QStringList messages;
     TTestStartupHost *host = nullptr;  // owned by `updates`

@@ -174,6 +174,70 @@ TEST_F(StartupUpdates, DesktopShortcutToTheInstalledLauncher)
     EXPECT_TRUE(QString::fromUtf8(ReadAll(shortcut)).contains(home + "GameClient7/ZeltoLogin.exe"));
 }
 
+// The controller's start-up pass, from its timer to its end.
+class StartupPass : public StartupUpdates {
+protected:
+    QString Shortcut() const { return DesktopShortcutPath(QStringLiteral("ZeltoLogin")); }
+};
+
+// A catalogue from the operator's gateway: one mod list, one server list.
+class StartupPassWithCatalogue : public StartupPass {
+protected:
+    void SetUp() override
+    {
+        const QJsonObject catalogue{
+            {"gateway", QJsonObject{{"path", "/gsl/gateway"}, {"data", QJsonArray{"{base}/gsl/main/mod_1.json"}}}},
+            {"modLists", QJsonArray{QJsonObject{{"path", "/gsl/main/mod_1.json"},
+                {"document", QJsonObject{{"modData", QJsonArray{QJsonObject{{"id", "1"}, {"srvlist", "{base}/gsl/main/srv_1.json"}}}}}}}}},
+            {"serverLists", QJsonArray{QJsonObject{{"path", "/gsl/main/srv_1.json"},
+                {"document", QJsonObject{{"serverGroup", QJsonArray{QJsonObject{{"name", "一区"}, {"tag", 1}}}},
+                    {"serverData", QJsonArray{QJsonObject{{"tag", 1}, {"srvid", 11}, {"srvname", "青龙"}, {"port", 7100},
+                        {"srvip", "127.0.0.1"}, {"state", 2}}}}}}}}},
+        };
+        simulator = ServeUpdateSources(state, {{"files", QJsonArray{FileEntry("/new", "new build")}}}, {{"catalogue", catalogue}});
+        record.ServerListURL.SetText(simulator->BaseUrl() + "/gsl/gateway");
+        StartupPass::SetUp();
+    }
+};
+
+TEST_F(StartupPassWithCatalogue, TheLauncherInstallsItselfChecksItsBuildAndMakesTheShortcut)
+{
+    WriteProgram(Launcher(), kLauncherFileDescription, "1.0.0.6");
+    // The documents bring no update items; the self-update settings outlive the catalogue's reload.
+    Catalogue().LoginVerURL = Url("/new");
+    Catalogue().LoginVerFile = QStringLiteral("zelto-launcher");
+    Catalogue().LoginVerMD5 = FileMD5Of(ReadAll(Launcher())); // this very build: nothing to fetch
+    ASSERT_TRUE(RunStartupPass());
+    EXPECT_EQ(g_sBrelPath, home + "GameClient7/");
+    EXPECT_EQ(ReadAll(home + "GameClient7/ZeltoLogin.exe"), ReadAll(Launcher()));
+    EXPECT_TRUE(QFileInfo::exists(Shortcut()));
+    EXPECT_TRUE(messages.contains(QStringLiteral(u"检查登陆器版本..."))) << messages.join('|').toStdString();
+    EXPECT_TRUE(simulator->RequestsTo("/new").isEmpty());
+    EXPECT_EQ(simulator->RequestsTo("/gsl/main/mod_1.json").size(), 1);
+}
+
+class StartupPassWithoutCatalogue : public StartupPass {
+protected:
+    void SetUp() override
+    {
+        record.ServerListURL.SetText(QStringLiteral("http://127.0.0.1:1/gsl/gateway")); // nothing answers
+        StartupPass::SetUp();
+    }
+};
+
+TEST_F(StartupPassWithoutCatalogue, TheLauncherStaysRestricted)
+{
+    WriteProgram(Launcher(), kLauncherFileDescription, "1.0.0.6");
+    TUpdateItem &item = Catalogue().UpdateItems.Add();
+    item.FileName = QStringLiteral("sys.dat");
+    item.Url = QStringLiteral("http://127.0.0.1:1/sys.dat");
+    Catalogue().LoginVerURL = QStringLiteral("http://127.0.0.1:1/new");
+    ASSERT_TRUE(RunStartupPass());
+    EXPECT_EQ(g_sBrelPath, home + "GameClient7/"); // the client folder is settled all the same
+    EXPECT_FALSE(QFileInfo::exists(Shortcut()));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString(); // no self-update, no pass
+}
+
 TEST(ReplaceScript, BatchTextOfAPlainFileAndOfAnArchive)
 {
     TReplacement plain{QStringLiteral(u"C:\\游戏\\登陆器.exe"), QStringLiteral(u"C:\\游戏\\登陆器.exe"),

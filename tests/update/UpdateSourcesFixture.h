@@ -47,11 +47,13 @@ inline QJsonObject FileEntry(const QString &path, const QByteArray &content)
     return {{"path", path}, {"base64", QString::fromLatin1(content.toBase64())}};
 }
 
-// A started simulator with this "updates" section, the launcher's netdisk host and album base
-// pointed at it for the state's lifetime.
-inline std::unique_ptr<opsim::OpSim> ServeUpdateSources(ScopedLocalState &state, const QJsonObject &updates)
+// A started simulator with this "updates" section (beside the scenario's other sections), the
+// launcher's netdisk host and album base pointed at it for the state's lifetime.
+inline std::unique_ptr<opsim::OpSim> ServeUpdateSources(ScopedLocalState &state, const QJsonObject &updates,
+    QJsonObject scenario = {})
 {
-    auto simulator = std::make_unique<opsim::OpSim>(QJsonObject{{"updates", updates}});
+    scenario.insert("updates", updates);
+    auto simulator = std::make_unique<opsim::OpSim>(scenario);
     simulator->Start();
     state.SetEnvironment("ZELTO_NETDISK_HOST", (simulator->BaseUrl() + opsim::kNetdiskHostPath).toUtf8());
     state.SetEnvironment("ZELTO_ALBUM_BASE", (simulator->BaseUrl() + opsim::kAlbumBasePath).toUtf8());

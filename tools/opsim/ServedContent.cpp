@@ -109,10 +109,10 @@ QByteArray GeneratedBytes(qint64 offset, qint64 length)
 TRangeAnswer AnswerToRange(const QByteArray &header, qint64 size)
 {
     const QByteArray prefix = "bytes=";
-    const QByteArray spec = header.trimmed();
-    if (!spec.startsWith(prefix) || spec.contains(','))
+    const QByteArray asked = header.trimmed();
+    if (!asked.startsWith(prefix) || asked.contains(','))
         return {};
-    const QByteArray range = spec.mid(prefix.size()).trimmed();
+    const QByteArray range = asked.mid(prefix.size()).trimmed();
     const qsizetype dash = range.indexOf('-');
     if (dash < 0)
         return {};

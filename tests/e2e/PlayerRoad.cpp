@@ -1,0 +1,211 @@
+#include "PlayerRoad.h"
+
+#include "GateService.h"
+#include "support/ProbeClient.h"
+#include "support/ToolRun.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace zelto::testing {
+namespace {
+
+const QString kTitle = QStringLiteral(u"星穹纪元");
+
+// The mod list every source hands out; the server list it names is the sealed one.
+constexpr char kModList[] = R"({"customData": {"isEncrypt": 1},
+    "modData": [{"id": "1001", "srvlist": "{base}/gsl/main/srv_e2e.json"}]})";
+
+constexpr char kScenario[] = R"({
+  "catalogue": {
+    "gateway": {"path": "/gsl/gateway", "data": ["{base}/gsl/main/mod_e2e.json"]},
+    "modLists": [{"name": "modlist", "path": "/gsl/main/mod_e2e.json", "document": MODLIST}],
+    "serverLists": [{"name": "serverlist", "path": "/gsl/main/srv_e2e.json", "sealed": true,
+      "document": {"srvRoot": "gate", "serverGroup": [{"name": "电信一区", "tag": 1}],
+        "serverData": [
+          {"tag": 1, "srvid": 21, "srvname": "青龙", "port": "{gate:qinglong}", "srvip": "127.0.0.1", "state": 2},
+          {"tag": 1, "srvid": 22, "srvname": "白虎", "port": "{gate:baihu}", "srvip": "127.0.0.1", "state": 1}]}}],
+    "backups": [
+      {"name": "backup1", "path": "/backup/1/modlist.json", "substituted": true, "document": MODLIST},
+      {"name": "backup2", "path": "/backup/2/modlist.json", "document": MODLIST}]
+  },
+  "gate": {"servers": [{"name": "qinglong"}, {"name": "baihu"}]},
+  "platform": {
+    "identity": {"platform": "zelto", "cpgameid": "1001", "subject": "xq", "game_id": "77"},
+    "accounts": [{"username": "player1", "password": "secret1", "is_real": 1, "user_id": "501",
+      "ext": {"extra_param": "{base}/extra", "uid": "u-501"},
+      "small_list": [{"small_id": "s-1", "username": "p1_a", "nickname": "青龙战士"},
+                     {"small_id": "s-2", "username": "p1_b", "nickname": "白虎法师"}]}]
+  }
+})";
+
+// The deployment's values: the platform identity the simulator checks, and what the client
+// finds in its environment file.
+QJsonObject LauncherConfiguration(const QString &base)
+{
+    return { { "sTitle", kTitle }, { "ServerListURL", base + "/gsl/gateway" },
+        { "ServerListURL2", base + "/backup/1/modlist.json" }, { "ServerListURL3", base + "/backup/2/modlist.json" },
+        { "sAppName", "ZeltoLogin" }, { "sGameAddress", base + "/game/modlist" }, { "sSignKey", "sign-e2e" },
+        { "sPlatform", "zelto" }, { "sCpGameId", "1001" }, { "sSubject", "xq" }, { "sGameId", "77" },
+        { "sAgentId", "a1" }, { "sPlaceId", "p1" }, { "sPromoteId", "m1" }, { "sSdkAppId", "app-1" },
+        { "sSdkAppKey", "key-1" }, { "sSdkChannel", "ch-1" }, { "nGMNum", 3 }, { "nGMChannel", 1201 } };
+}
+
+void WriteText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+}
+
+} // namespace
+
+PlayerRoad::PlayerRoad()
+    : clientFolder(state.Path() + QStringLiteral(u"/游戏 客户端/"))
+    , launcher(clientFolder + kTitle)
+{
+    // The player's saved display choices: 1280x720 (the seventh entry), windowed, no
+    // vertical sync. No account is remembered: the player types it.
+    WriteText(state.Path() + QStringLiteral("/tmp/") + kTitle + QStringLiteral(".ini"),
+        "[Client]\r\nResolution=6\r\nFullScreen=0\r\nWaitVBlank=0\r\n");
+}
+
+QJsonObject PlayerRoad::RoadScenario()
+{
+    QByteArray scenario(kScenario);
+    scenario.replace("MODLIST", kModList);
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(scenario, &error).object();
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    return object;
+}
+
+void PlayerRoad::Serve(const QJsonObject &scenario)
+{
+    simulator = std::make_unique<opsim::OpSim>(scenario);
+    simulator->Start();
+    PackLauncher();
+}
+
+void PlayerRoad::PackLauncher()
+{
+    ASSERT_FALSE(InstallProbeClient(clientFolder, TClientKind::Cocos).isEmpty());
+    const QString config = state.Path() + QStringLiteral("/config.json");
+    WriteText(config, QJsonDocument(LauncherConfiguration(simulator->BaseUrl())).toJson());
+    const TToolRun pack = RunProgram(ToolPath(QStringLiteral("zelto-pack")),
+        { QStringLiteral("pack"), QStringLiteral("--launcher"), QStringLiteral(ZELTO_BIN_DIR "/src/zelto-launcher"),
+            QStringLiteral("--config"), config, QStringLiteral("--skin"),
+            QStringLiteral(ZELTO_SOURCE_DIR "/skins/default/skin.txt"), QStringLiteral("--output"), launcher });
+    ASSERT_EQ(pack.status, 0) << pack.err.toStdString();
+}
+
+QProcessEnvironment PlayerRoad::LauncherEnvironment() const
+{
+    // TMPDIR, HOME and XDG_CONFIG_HOME are the test's own (ScopedLocalState).
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("ZELTO_PLATFORM_BASE"), simulator->BaseUrl());
+    environment.insert(QStringLiteral("ZELTO_PROBE_OUT"), state.Path() + QStringLiteral("/client-report.json"));
+    environment.insert(QStringLiteral("ZELTO_TRACE"), QStringLiteral("-")); // with the output a failure shows
+    environment.remove(QStringLiteral("ZELTO_SCREENSHOT"));
+    return environment;
+}
+
+QStringList PlayerRoad::WholeRoad()
+{
+    return QStringList { QStringLiteral("wait-servers"), QStringLiteral("wait-status ") + kServerGood,
+               QStringLiteral("pick-server ") + kServer, QStringLiteral("wait-status ") + kServerGood }
+        + LogInAndStart();
+}
+
+QStringList PlayerRoad::LogInAndStart()
+{
+    return { QStringLiteral("type Account ") + kAccount, QStringLiteral("type Password ") + kPassword,
+        QStringLiteral("click Start"), QStringLiteral("choose-subaccount ") + kSubAccountEntry,
+        QStringLiteral("wait-exit") };
+}
+
+std::unique_ptr<TLauncherRun> PlayerRoad::Start(const QStringList &script)
+{
+    ++m_runs;
+    return std::make_unique<TLauncherRun>(launcher, script,
+        state.Path() + QStringLiteral("/script-%1.txt").arg(m_runs), LauncherEnvironment());
+}
+
+TLauncherRun &PlayerRoad::RunToEnd(const QStringList &script, int status)
+{
+    m_run = Start(script);
+    if (m_run->WaitForEnd()) {
+        EXPECT_EQ(m_run->ExitStatus(), status) << m_run->Output().toStdString();
+    }
+    return *m_run;
+}
+
+QJsonObject PlayerRoad::ClientReport() const
+{
+    return WaitForProbeReport(state.Path() + QStringLiteral("/client-report.json"));
+}
+
+void PlayerRoad::ExpectClientStartedWithTheSession() const
+{
+    const QJsonObject report = ClientReport();
+    const auto canonical = [](const QString &path) { return QFileInfo(path).canonicalFilePath(); };
+    EXPECT_EQ(canonical(report.value("program").toString()), canonical(clientFolder + QStringLiteral("Game.exe")));
+    EXPECT_EQ(canonical(report.value("workingDirectory").toString()), canonical(clientFolder));
+    EXPECT_FALSE(report.contains("launchError")) << report.value("launchError").toString().toStdString();
+    EXPECT_FALSE(report.contains("environmentError")) << report.value("environmentError").toString().toStdString();
+
+    const QJsonObject launch = report.value("launch").toObject();
+    EXPECT_EQ(launch.value("serverName").toString(), kServer);
+    EXPECT_EQ(launch.value("serverAddr").toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(launch.value("port").toInt(), simulator->Gates()->Port(kServerGate));
+    EXPECT_EQ(launch.value("serverKey").toString(), QString()); // the server list carries no key
+    // No catalogue document names a resource folder: an empty one with its separator.
+    EXPECT_EQ(launch.value("resFolder").toString(), QStringLiteral("\\"));
+    // The player's saved settings over the catalogue's presets.
+    EXPECT_EQ(launch.value("fullScreen").toInt(), 0);
+    EXPECT_EQ(launch.value("waitVBlank").toInt(), 0);
+    EXPECT_EQ(launch.value("do3D").toInt(), 1);
+    EXPECT_EQ(launch.value("width").toInt(), 1024);
+    EXPECT_EQ(launch.value("height").toInt(), 768);
+    EXPECT_EQ(launch.value("newInterface").toInt(), 0);
+    EXPECT_EQ(launch.value("constant196").toInt(), 0x4201);
+    EXPECT_EQ(launch.value("constant375").toInt(), 9);
+
+    const QJsonObject environment = report.value("environment").toObject();
+    const QJsonObject expected { { "channel", 1201 }, { "gm", 3 }, { "resolution", "1280x720" },
+        { "serverId", kServerId }, { "oper_mode", 1 }, { "modlist", simulator->BaseUrl() + "/game/modlist" },
+        { "signkey", "sign-e2e" }, { "user_name", kAccount }, { "small_user_name", "p1_b" }, { "user_id", "s-2" },
+        { "original_user_id", "501" }, { "token", "gt-s-2" }, { "juhe_small_id", "s-2" }, { "ext_uid", "u-501" },
+        { "ext_token", "tk-501" }, { "juhe_subject", "xq" }, { "juhe_game_id", "77" }, { "juhe_agent_id", "a1" },
+        { "juhe_place_id", "p1" }, { "place_id", "p1" }, { "promote_id", "m1" }, { "sdkAppid", "app-1" },
+        { "sdkAppkey", "key-1" }, { "sdkChannel", "ch-1" }, { "PCPlatform", "1" } };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(environment.value(it.key()), QJsonValue(it.value())) << it.key().toStdString();
+}
+
+QStringList PlayerRoad::Events() const
+{
+    QStringList events;
+    for (const opsim::TRecordedRequest &request : simulator->Requests())
+        events << (request.Method == "GATE" ? request.Endpoint + request.Path : request.Endpoint);
+    return events;
+}
+
+::testing::AssertionResult InOrder(const QStringList &events, const QStringList &wanted)
+{
+    qsizetype at = 0;
+    for (const QString &event : wanted) {
+        at = events.indexOf(event, at);
+        if (at < 0)
+            return ::testing::AssertionFailure() << "no " << event.toStdString() << " in order among: "
+                                                 << events.join(QStringLiteral(", ")).toStdString();
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace zelto::testing

@@ -1,0 +1,87 @@
+// The player's road when the operator's side misbehaves: each fault is met the way a player
+// meets it, and the road still ends in the started client.
+// (A package download cut in the middle and resumed joins these with the client package
+// downloader, whose run starts with the catalogue.)
+#include "PlayerRoad.h"
+
+#include "GateService.h"
+
+#include <QFile>
+
+namespace zelto::testing {
+namespace {
+
+opsim::TFault Fault(opsim::TFaultKind kind, int count = -1)
+{
+    opsim::TFault fault;
+    fault.Kind = kind;
+    fault.Count = count;
+    return fault;
+}
+
+TEST_F(PlayerRoad, TheGatewayDownTheFirstBackupServesTheModList)
+{
+    Serve();
+    simulator->SetFault("gateway", Fault(opsim::TFaultKind::Down));
+    RunToEnd(WholeRoad());
+    ExpectClientStartedWithTheSession();
+    EXPECT_EQ(Requests("gateway").size(), 4); // every attempt the gateway gets
+    EXPECT_TRUE(InOrder(Events(), { "gateway", "backup1", "serverlist", "login", "sec_login" }));
+    EXPECT_TRUE(Requests("backup2").isEmpty());
+    EXPECT_TRUE(Requests("modlist").isEmpty());
+}
+
+TEST_F(PlayerRoad, EverythingDownTheServerListOfTheLastRunStandsIn)
+{
+    Serve();
+    RunToEnd({ "wait-servers", "end" }); // a first run keeps the server list
+    for (const char *source : { "gateway", "backup1", "backup2" })
+        simulator->SetFault(source, Fault(opsim::TFaultKind::Down));
+    simulator->ClearLog();
+
+    RunToEnd(WholeRoad());
+    ExpectClientStartedWithTheSession();
+    EXPECT_TRUE(InOrder(Events(), { "gateway", "backup1", "backup2", "login", "sec_login" }));
+    EXPECT_TRUE(Requests("serverlist").isEmpty());
+}
+
+TEST_F(PlayerRoad, TheGateRefusingThenAcceptingThePlayersChoiceReconnects)
+{
+    Serve();
+    for (const char *gate : { "qinglong", "baihu" })
+        simulator->Gates()->SetMode(gate, opsim::TGateMode::Refuse);
+    const QString gatesOpen = state.Path() + QStringLiteral("/gates-open");
+    const std::unique_ptr<TLauncherRun> run = Start(QStringList { "wait-servers", QStringLiteral(u"wait-status 无法连接服务器"),
+                                                        "wait-file " + gatesOpen, "pick-server " + kServer,
+                                                        "wait-status " + kServerGood }
+        + LogInAndStart());
+    // The player saw the refusal; the gates come back before the player picks the server.
+    ASSERT_TRUE(run->WaitForOutput("automation: line 3: wait-file"));
+    EXPECT_TRUE(Events().filter("/connect").isEmpty());
+    for (const char *gate : { "qinglong", "baihu" })
+        simulator->Gates()->SetMode(gate, opsim::TGateMode::Serve);
+    QFile(gatesOpen).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(run->WaitForEnd());
+    EXPECT_EQ(run->ExitStatus(), 0) << run->Output().toStdString();
+
+    ExpectClientStartedWithTheSession();
+    EXPECT_TRUE(InOrder(Events(), { "gate:" + kServerGate + "/connect", "gate:" + kServerGate + "/answer", "login" }));
+}
+
+TEST_F(PlayerRoad, ThePlatformAnsweringGarbageOnceThePlayerPressesStartAgain)
+{
+    Serve();
+    simulator->SetFault("login", Fault(opsim::TFaultKind::Garbage, 1));
+    QStringList script = WholeRoad();
+    const qsizetype choice = script.indexOf("choose-subaccount " + kSubAccountEntry);
+    script.insert(choice, QStringLiteral(u"confirm-message 连接服务器失败."));
+    script.insert(choice + 1, "click Start");
+    RunToEnd(script);
+    ExpectClientStartedWithTheSession();
+    ASSERT_EQ(Requests("login").size(), 2);
+    EXPECT_TRUE(Requests("login").first().Note.contains(QStringLiteral("garbage")));
+    EXPECT_EQ(Requests("sec_login").size(), 1);
+}
+
+} // namespace
+} // namespace zelto::testing
