@@ -165,7 +165,6 @@ void TDownLoads::CheckFirstAid()
         FindAndStart360(bo64, folder);
     }
     SaveVersionDocument(folder + document, QLatin1String(kVersionZeroDocument));
-    FShared.CurrentFile = nullptr;
     FShared.State = rsFinish;
 }
 
