@@ -13,7 +13,7 @@ namespace zelto {
 namespace {
 
 constexpr int kInterruptionPollMs = 50;
-constexpr qint64 kStreamBufferBytes = 1024 * 1024;
+constexpr qint64 kStreamBufferBytes = 16 * 1024 * 1024; // the most a streamed answer holds back
 
 bool IsHttpScheme(const QUrl &url)
 {
@@ -140,7 +140,8 @@ QNetworkReply *Send(QNetworkAccessManager &manager, const THttpRequest &request,
     // A streamed body is handed over as it comes; the network waits while the pieces are
     // stored, rather than piling up in memory when the server is faster than the disk. The
     // limit reaches the network thread only once the request runs: it is given again when
-    // the answer's head arrives.
+    // the answer's head arrives. It is generous because Qt drops what it holds back when the
+    // connection then breaks: a cut download should keep every byte that came.
     if (request.OnData) {
         const auto limitReadBuffer = [reply] { reply->setReadBufferSize(kStreamBufferBytes); };
         limitReadBuffer();

@@ -96,7 +96,9 @@ public:
             throw TTransferError((FRefusedStatus ? QStringLiteral("HTTP status %1").arg(FRefusedStatus) : response.Error)
                                      .toStdString());
         }
-        const bool whole = response.Ok && !FStopped && (FExpectedSize < 0 || FFile.size() == FExpectedSize);
+        // The length the server announced decides; a connection dropped right at the end
+        // still leaves the whole document.
+        const bool whole = !FStopped && (FExpectedSize >= 0 ? FFile.size() == FExpectedSize : response.Ok);
         return whole ? TTransferEnd::Complete : TTransferEnd::Cut;
     }
 

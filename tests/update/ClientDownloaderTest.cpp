@@ -50,7 +50,8 @@ protected:
             { Node(QStringLiteral("TuTreeView"), QStringLiteral("Servers"), Bounds(10, 10, 200, 300)),
                 Node(QStringLiteral("TuCurProgressBar"), QStringLiteral("Current"), Bounds(10, 380, 300, 8)),
                 Node(QStringLiteral("TuAllProgressBar"), QStringLiteral("All"), Bounds(10, 392, 300, 8)),
-                Node(QStringLiteral("TuInfLable"), QStringLiteral("Status"), Bounds(10, 404, 300, 16)) }));
+                Node(QStringLiteral("TuInfLable"), QStringLiteral("Status"), Bounds(10, 404, 300, 16)) }),
+            true, record);
         g_sBrelPath = Client();
         ASSERT_TRUE(QDir().mkpath(Client()));
         ASSERT_TRUE(QDir().mkpath(LauncherFolder()));
@@ -112,6 +113,7 @@ protected:
         WriteFile(state.LauncherPath(), PackedLauncher(MakeElfImage(), content));
     }
 
+    TLauncherConfiguration record = Configuration(); // the controller's
     std::unique_ptr<opsim::OpSim> simulator;
 };
 
@@ -243,11 +245,10 @@ TEST_F(ClientDownloader, PackageThatNeverArrivesWholeIsNotUnpacked)
         const char *name;
         QJsonObject fault;
         qsizetype attempts;
-        QByteArray resumedFrom; // the second attempt's range, when the first's end is known
+        QByteArray resumedFrom; // the second attempt's range
     } cases[] = {
         { "cut every time", { { "kind", "cut" }, { "afterBytes", 1000 } }, 2, "bytes=1000-" },
-        { "shorter than announced", { { "kind", "wrongLength" }, { "length", zip.size() + 100 } }, 2, {} },
-        { "not found", { { "kind", "status" }, { "status", 404 } }, 1, {} },
+        { "not found", { { "kind", "status" }, { "status", 404 } }, 1, "bytes=0-" },
     };
     for (const auto &c : cases) {
         app->Subsystems().downloader = std::make_unique<TDownManager>(std::make_unique<TDownManagerHost>(*app));
@@ -262,9 +263,7 @@ TEST_F(ClientDownloader, PackageThatNeverArrivesWholeIsNotUnpacked)
         attempts.erase(std::unique(attempts.begin(), attempts.end()), attempts.end());
         ASSERT_EQ(attempts.size(), c.attempts) << c.name;
         EXPECT_EQ(attempts.first(), QByteArray("bytes=0-")) << c.name;
-        if (!c.resumedFrom.isEmpty()) {
-            EXPECT_EQ(attempts.last(), c.resumedFrom) << c.name;
-        }
+        EXPECT_EQ(attempts.last(), c.resumedFrom) << c.name;
         EXPECT_FALSE(QFileInfo::exists(Client() + QStringLiteral("Game.exe"))) << c.name;
         EXPECT_EQ(Status(), TDownLoads::kIncomplete.arg(QStringLiteral("mod_fgbrel.zip"))) << c.name;
     }
@@ -340,8 +339,7 @@ TEST_F(ClientDownloader, StartupPassBringsTheClientInPlace)
     CloseLauncher();
     SetUp(); // a controller with that address
 
-    app->FTimer.start();
-    ASSERT_TRUE(WaitFor([this] { return !app->FAtCheckVer; }, 60000));
+    ASSERT_TRUE(RunStartupPass());
     ASSERT_TRUE(WaitFor([this] { return !ClientUpdateRunning(*app); }, 60000));
 
     EXPECT_NE(g_sBrelPath, Client());

@@ -17,7 +17,9 @@ protected:
                 { "fault", QJsonObject { { "kind", "redirect" }, { "location", next } } } });
         }
         simulator = std::make_unique<opsim::OpSim>(QJsonObject {
-            { "catalogue", QJsonObject { { "backups", QJsonArray { QJsonObject { { "path", "/whole" }, { "text", "whole document" } } } } } },
+            { "catalogue", QJsonObject { { "backups", QJsonArray { QJsonObject { { "path", "/whole" }, { "text", "whole document" } },
+                QJsonObject { { "path", "/short" }, { "text", "whole document" },
+                    { "fault", QJsonObject { { "kind", "wrongLength" }, { "length", 100 } } } } } } } },
             { "updates", QJsonObject { { "files", files } } } });
         simulator->Start();
     }
@@ -80,12 +82,24 @@ TEST_F(PackageTransfer, RefusalsThrowAndKeepTheLocalFile)
     EXPECT_THROW(TransferWithResumption(simulator->BaseUrl() + "/files/p.bin", state.Path() + "/no/folder/p.zip", {}), TTransferError);
 }
 
-TEST_F(PackageTransfer, StopKeepsWhatArrived)
+TEST_F(PackageTransfer, AnswerThatEndsEarlyIsCut)
 {
-    TTransferEvents events;
-    events.StopRequested = [] { return true; };
-    EXPECT_EQ(TransferWithResumption(simulator->BaseUrl() + "/files/p.bin", Local(), events), TTransferEnd::Cut);
-    EXPECT_TRUE(content.startsWith(ReadAll(Local())));
+    TTransferEvents stop;
+    stop.StopRequested = [] { return true; };
+    const struct {
+        const char *name;
+        const char *path;
+        TTransferEvents events;
+        QByteArray kept;
+    } cases[] = {
+        { "shorter than its announced length", "/short", {}, "whole document" },
+        { "stopped", "/files/p.bin", stop, {} },
+    };
+    for (const auto &c : cases) {
+        QFile::remove(Local());
+        EXPECT_EQ(TransferWithResumption(simulator->BaseUrl() + QLatin1String(c.path), Local(), c.events), TTransferEnd::Cut) << c.name;
+        EXPECT_EQ(ReadAll(Local()), c.kept) << c.name;
+    }
 }
 
 } // namespace
