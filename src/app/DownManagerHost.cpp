@@ -25,6 +25,8 @@ void TDownManagerHost::ShowStatus(const QString &text)
         FApp.FTuInfLable->setText(text);
 }
 
+QString TDownManagerHost::ShownStatus() const { return FApp.FTuInfLable ? FApp.FTuInfLable->text() : QString(); }
+
 void TDownManagerHost::SetStatusColour(const QColor &colour)
 {
     if (FApp.FTuInfLable)

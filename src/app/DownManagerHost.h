@@ -17,6 +17,7 @@ public:
     void SetServerTreeEnabled(bool enabled) override;
     bool HasStatusLabel() const override;
     void ShowStatus(const QString &text) override;
+    QString ShownStatus() const override;
     void SetStatusColour(const QColor &colour) override;
     std::optional<TBarValues> Bar(TDownBar bar) const override;
     void SetBar(TDownBar bar, const TBarValues &values) override;

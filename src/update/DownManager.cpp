@@ -55,6 +55,7 @@ void TDownManager::OpenDown(int kind)
     FMaxBar = FHost->Bar(TDownBar::Overall).has_value();
     if (FRun)
         return;
+    FShownText.clear();
     const bool bo360 = kind == kFirstAidRun;
     if (bo360)
         FShared.State = rsCheck;
@@ -65,11 +66,13 @@ void TDownManager::OpenDown(int kind)
 
 void TDownManager::Present()
 {
-    if (FLabel)
-        FHost->ShowStatus(FShared.StatusText());
-    switch (FShared.State) {
+    const int state = FShared.State;
+    const TDownLoadFile *file = state == rsDownload ? FShared.CurrentFile.load() : nullptr;
+    if (!file)
+        ShowOnLabel(FShared.StatusText());
+    switch (state) {
     case rsDownload:
-        PresentPackages();
+        PresentPackage(file);
         break;
     case rsFinish:
         if (std::optional<TBarValues> overall = FMaxBar ? FHost->Bar(TDownBar::Overall) : std::nullopt) {
@@ -90,18 +93,26 @@ void TDownManager::Present()
     }
 }
 
-void TDownManager::PresentPackages()
+void TDownManager::ShowOnLabel(const QString &text, const QColor &colour)
 {
-    const TDownLoadFile *file = FShared.CurrentFile;
+    if (!FLabel || text == FShownText)
+        return;
+    FHost->ShowStatus(text);
+    if (colour.isValid())
+        FHost->SetStatusColour(colour);
+    FShownText = text;
+}
+
+void TDownManager::PresentPackage(const TDownLoadFile *file)
+{
     const bool unpacking = file && file->FDownLoadStep == TDownLoadStep::dUnZipFile;
     if (file) {
         const qint64 current = file->FWorkCountCur;
         const qint64 max = file->FWorkCountMax;
-        if (FLabel) {
-            FHost->ShowStatus(unpacking ? kUnpackingFile.arg(file->FFileName).arg(current).arg(max)
-                                        : kDownloadingFile.arg(file->FFileName, Megabytes(current), Megabytes(max)));
-            FHost->SetStatusColour(unpacking ? kDoneColour : kDownloadColour);
-        }
+        if (unpacking)
+            ShowOnLabel(kUnpackingFile.arg(file->FFileName).arg(current).arg(max), kDoneColour);
+        else
+            ShowOnLabel(kDownloadingFile.arg(file->FFileName, Megabytes(current), Megabytes(max)), kDownloadColour);
         if (FCurBar)
             FHost->SetBar(TDownBar::Current, ProgressValues(current, max));
     }
@@ -126,7 +137,7 @@ void TDownManager::FillBars()
 
 void TDownManager::EndRun()
 {
-    if (FLabel)
+    if (FLabel && FHost->ShownStatus() == FShownText)
         FHost->SetStatusColour(FShared.Failed ? kFailedColour : kDoneColour);
     FTimer.stop();
     DestroyRun();

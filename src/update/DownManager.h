@@ -33,6 +33,7 @@ public:
     virtual void SetServerTreeEnabled(bool enabled) = 0;
     virtual bool HasStatusLabel() const = 0;
     virtual void ShowStatus(const QString &text) = 0;
+    virtual QString ShownStatus() const = 0; // what the label shows now
     virtual void SetStatusColour(const QColor &colour) = 0;
     virtual std::optional<TBarValues> Bar(TDownBar bar) const = 0; // nothing when missing
     virtual void SetBar(TDownBar bar, const TBarValues &values) = 0;
@@ -54,7 +55,8 @@ public:
     // on from the state the last run left, so after a finished run it performs no step.
     void OpenDown(int kind) override;
 
-    // The timer's handler: one look at the run.
+    // The timer's handler: one look at the run. The label is written when what the run
+    // shows changes, so that a message another part of the launcher reports later stays.
     void Present();
 
     bool RunOpen() const { return FRun != nullptr; }
@@ -67,7 +69,8 @@ public:
     bool FLabel = false;
 
 private:
-    void PresentPackages();
+    void PresentPackage(const TDownLoadFile *file); // none between packages
+    void ShowOnLabel(const QString &text, const QColor &colour = {});
     void FillBars();
     void EndRun();
     void DestroyRun();
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<IDownHost> FHost;
     TDownRunState FShared;
     std::unique_ptr<TDownLoads> FRun;
+    QString FShownText; // the run's last text on the label
 };
 
 } // namespace zelto

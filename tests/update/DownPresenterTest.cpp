@@ -14,6 +14,7 @@ public:
     void SetServerTreeEnabled(bool enabled) override { treeEnabled = enabled; }
     bool HasStatusLabel() const override { return label; }
     void ShowStatus(const QString &text) override { status = text; }
+    QString ShownStatus() const override { return status; }
     void SetStatusColour(const QColor &colour) override { statusColour = colour; }
     std::optional<TBarValues> Bar(TDownBar bar) const override { return bars[int(bar)]; }
     void SetBar(TDownBar bar, const TBarValues &values) override
@@ -134,6 +135,21 @@ TEST_F(DownPresenter, FailedRunEndsInRed)
     shared().Failed = true;
     manager->Present();
     EXPECT_EQ(host->statusColour, QColor(255, 0, 0));
+}
+
+TEST_F(DownPresenter, MessageReportedAfterTheRunsLastChangeStays)
+{
+    shared().State = rsFinish;
+    shared().SetStatusText(TDownLoads::kFinished);
+    manager->Present();
+    host->status = QStringLiteral(u"服务器状态良好"); // the login gate's report
+    host->statusColour = QColor(0, 255, 255);
+    shared().State = rsDone;
+    manager->Present();
+    manager->Present();
+    EXPECT_EQ(host->status, QStringLiteral(u"服务器状态良好"));
+    EXPECT_EQ(host->statusColour, QColor(0, 255, 255));
+    EXPECT_TRUE(host->treeEnabled);
 }
 
 TEST_F(DownPresenter, WindowWithoutLabelOrBarsIsLeftAlone)
