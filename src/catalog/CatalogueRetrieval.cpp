@@ -12,7 +12,6 @@
 #include "launch/GameType.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -38,23 +37,6 @@ constexpr int kLoaded = 1;
 constexpr int kNotLoaded = 0;
 constexpr int kRequestFailed = -1;
 
-class TEventLoopClock : public IRetryClock {
-public:
-    TEventLoopClock() { FTimer.start(); }
-    qint64 ElapsedMs() override { return FTimer.elapsed(); }
-    void WaitUntil(qint64 elapsedMs) override
-    {
-        for (qint64 remaining = elapsedMs - ElapsedMs(); remaining > 0; remaining = elapsedMs - ElapsedMs()) {
-            QEventLoop loop;
-            QTimer::singleShot(std::chrono::milliseconds(remaining), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        }
-    }
-
-private:
-    QElapsedTimer FTimer;
-};
-
 qint32 RequestTime()
 {
     return UnixTimeStamp(QDateTime::currentDateTime());
@@ -70,10 +52,23 @@ THttpResponse FetchCatalogue(const QString &address, bool isSigned)
 
 } // namespace
 
+TEventLoopRetryClock::TEventLoopRetryClock() { FTimer.start(); }
+
+qint64 TEventLoopRetryClock::ElapsedMs() { return FTimer.elapsed(); }
+
+void TEventLoopRetryClock::WaitUntil(qint64 elapsedMs)
+{
+    for (qint64 remaining = elapsedMs - ElapsedMs(); remaining > 0; remaining = elapsedMs - ElapsedMs()) {
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::milliseconds(remaining), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 TCatalogueRetrieval::TCatalogueRetrieval(TServerInfo &serverInfo, ICatalogueHost &host, IRetryClock *clock)
     : FServerInfo(serverInfo),
       FHost(host),
-      FOwnClock(clock ? nullptr : std::make_unique<TEventLoopClock>()),
+      FOwnClock(clock ? nullptr : std::make_unique<TEventLoopRetryClock>()),
       FClock(clock ? *clock : *FOwnClock),
       FSpacingMs(deploy::GatewaySpacingMs())
 {

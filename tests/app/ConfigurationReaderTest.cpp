@@ -130,6 +130,13 @@ TEST_F(ConfigurationReader, UnreadableFilesRequestTerminationWithoutReadingOutsi
     qToLittleEndian<qint32>(qint32(pastTheStart.size()), pastTheStart.data() + pastTheStart.size() - 12);
     QByteArray pastTheEnd = packed;
     qToLittleEndian<qint32>(-qint32(kConfigurationBlockSize), pastTheEnd.data() + pastTheEnd.size() - 8);
+    // Signed with one filler byte more than the search reaches: the last bytes of the
+    // certificate table are taken for the trailer.
+    const QByteArray packedPe = PackedLauncher(MakePe32Image(), SampleContent(0, 0));
+    QByteArray trailerOutOfReach = SignedLauncher(packedPe, kMaxCertificateFiller);
+    trailerOutOfReach.insert(packedPe.size(), '\0');
+    qToLittleEndian<qint32>(qint32(packedPe.size() + kMaxCertificateFiller + 1),
+                            trailerOutOfReach.data() + kCertificateEntryOffset);
 
     struct Case {
         const char *name;
@@ -143,6 +150,7 @@ TEST_F(ConfigurationReader, UnreadableFilesRequestTerminationWithoutReadingOutsi
         { "lengths of 2 GiB each", hugeLengths, TConfigurationFault::BlockOutsideFile },
         { "block before the file's start", pastTheStart, TConfigurationFault::BlockOutsideFile },
         { "block over the file's end", pastTheEnd, TConfigurationFault::BlockOutsideFile },
+        { "signed, trailer out of the search's reach", trailerOutOfReach, TConfigurationFault::BlockOutsideFile },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
