@@ -22,7 +22,6 @@ namespace zelto {
 namespace {
 
 const QByteArray kBrowserAgent = QByteArrayLiteral("Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0");
-const QByteArray kIndyAgent = QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)");
 
 const QString kMainAddressFailed = QStringLiteral("获取主服务器列表信息失败,正在尝试获取1号备用列表");
 const QString kBackup1Failed = QStringLiteral("获取1号备用服务器列表信息失败,正在尝试获取2号备用列表");
@@ -203,7 +202,7 @@ void TCatalogueRetrieval::DownLoadSrvList(const QString &Url)
 {
     if (Url.isEmpty())
         return;
-    THttpRequest request = HttpGet(SignedDocumentAddress(Url, TCatalogueDocument::ServerList, RequestTime()), kIndyAgent);
+    THttpRequest request = HttpGet(SignedDocumentAddress(Url, TCatalogueDocument::ServerList, RequestTime()), kIndyUserAgent);
     request.SameHostRedirectsOnly = true;
     FHost.Print(TMessageType::mtNormal, kServerListRequestStarts);
     QThread *worker = QThread::create([this, request] {

@@ -152,6 +152,33 @@ TEST_F(HttpClientTest, RedirectsAreFollowedButSignedOnesStayOnTheirHost)
     }
 }
 
+TEST(HttpClientRedirections, ChainsAreFollowedOneRequestEachUpToTheLimit)
+{
+    // /r1 -> /r2 -> /r3 -> /text
+    QJsonArray backups { QJsonObject { { "path", "/text" }, { "text", "end" } } };
+    for (int i = 1; i <= 3; ++i) {
+        const QString next = i < 3 ? QStringLiteral("{base}/r%1").arg(i + 1) : QStringLiteral("{base}/text");
+        backups.append(QJsonObject { { "path", QStringLiteral("/r%1").arg(i) }, { "text", "moved" },
+            { "fault", QJsonObject { { "kind", "redirect" }, { "location", next } } } });
+    }
+    opsim::OpSim simulator(QJsonObject { { "catalogue", QJsonObject { { "backups", backups } } } });
+    simulator.Start();
+    THttpRequest request = HttpGet(simulator.BaseUrl() + "/r1", "A");
+    const THttpResponse answer = HttpFetch(request);
+    ASSERT_TRUE(answer.Ok) << answer.Error.toStdString();
+    EXPECT_EQ(answer.Text(), QStringLiteral("end"));
+    EXPECT_EQ(answer.FinalUrl, QUrl(simulator.BaseUrl() + "/text"));
+    QStringList paths;
+    for (const opsim::TRecordedRequest &asked : simulator.Requests())
+        paths << asked.Path;
+    EXPECT_EQ(paths, QStringList({ "/r1", "/r2", "/r3", "/text" }));
+
+    request.MaxRedirects = 2;
+    const THttpResponse refused = HttpFetch(request);
+    EXPECT_FALSE(refused.Ok);
+    EXPECT_EQ(refused.Error, QStringLiteral("more than 2 redirections"));
+}
+
 TEST_F(HttpClientTest, StreamsTheBodyWithProgress)
 {
     THttpRequest request = HttpGet(Url("/large"), "A");
