@@ -1,7 +1,14 @@
 // A server list of N servers in 100 groups (servers interleaved across the groups): parse,
-// load into the model and group for the tree, at N = 1,000 to 10,000. The complexity fit
-// printed last shows how the time grows with N; it must stay near linear.
+// load into the model and group for the tree, at N = 1,000 to 10,000; then the fill of the
+// window's server tree from that model. The complexity fits printed show how the time grows
+// with N; it must stay near linear.
+#include "app/uLogin.h"
 #include "catalog/uServerList.h"
+#include "ui/ServerTree.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -44,10 +51,40 @@ void BM_LoadAndGroupOneServerPerGroup(benchmark::State &state)
     LoadAndGroup(state, int(state.range(0)));
 }
 
+// The controller fills the window's tree: headings, server nodes with their state text, the
+// default node selected.
+void BM_FillServerTree100Groups(benchmark::State &state)
+{
+    zelto::TLauncherConfiguration record;
+    record.sTitle.SetText(QStringLiteral("bench_catalogue_load"));
+    zelto::TuClientApp app(record);
+    zelto::TuTreeView tree(nullptr);
+    app.TreeView = &tree;
+    app.ServerInfo().LoadServerListFromJSONString(ServerListText(int(state.range(0)), kGroups));
+    for (auto _ : state)
+        app.FillServerTree();
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadAndGroup100Groups)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadAndGroupOneServerPerGroup)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK_MAIN();
+BENCHMARK(BM_FillServerTree100Groups)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+int main(int argc, char **argv)
+{
+    // The tree is a real widget, drawn nowhere; the controller keeps its settings files in a
+    // folder of its own.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QTemporaryDir temporary;
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

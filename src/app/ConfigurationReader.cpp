@@ -104,6 +104,9 @@ QString TConfigurationRead::Describe() const
     case TConfigurationFault::ShorterThanTrailer:
         return QStringLiteral("is %1 bytes long (%2 after the trailer skip), too short for the %3-byte configuration trailer")
             .arg(location.fileSize).arg(location.fileSize - location.skip).arg(kConfigurationTrailerSize);
+    case TConfigurationFault::NoTrailer:
+        return QStringLiteral("no configuration trailer: field 'Flag' is %1, not %2 (not a packed launcher?)")
+            .arg(location.trailer.Flag).arg(kConfigurationTrailerFlag);
     case TConfigurationFault::BlockOutsideFile:
         return QStringLiteral("the configuration block would start at offset %1, outside the file "
                               "(trailer Length32 %2, Length64 %3; file size %4, skip %5)")
@@ -142,6 +145,11 @@ TConfigurationRead ReadConfigurationFrom(QIODevice &file, qint64 skip)
         return read;
     }
     read.location = *location;
+    // Without its flag the file was never packed: its last bytes are no record to read.
+    if (read.location.trailer.Flag != kConfigurationTrailerFlag) {
+        read.fault = TConfigurationFault::NoTrailer;
+        return read;
+    }
 
     const std::optional<QByteArray> block = ReadRange(file, read.location.BlockOffset(), kConfigurationBlockSize);
     if (!block) {

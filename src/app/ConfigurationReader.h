@@ -36,6 +36,7 @@ enum class TConfigurationFault {
     None,
     Unreadable,        // cannot be opened or read
     ShorterThanTrailer,
+    NoTrailer,         // the trailer's place holds no flag: a program that was never packed
     BlockOutsideFile,  // the trailer's package lengths put the block outside the file
     Undecipherable,    // the block deciphers to fewer than 2332 bytes
 };

@@ -20,6 +20,10 @@ namespace zelto {
 
 using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
+// The user agent of the launcher's Indy-based requests (server list, account platform,
+// client packages).
+inline constexpr char kIndyUserAgent[] = "Mozilla/3.0 (compatible; Indy Library)";
+
 struct THttpResponse {
     bool Ok = false;    // a complete answer with a 2xx status
     int Status = 0;     // 0 when no answer arrived
@@ -40,6 +44,7 @@ struct THttpRequest {
     QByteArray Body;                 // sent with POST and PUT
     // Signed requests: a redirect to another host fails the request instead of being followed.
     bool SameHostRedirectsOnly = false;
+    int MaxRedirects = 10;
     int TransferTimeoutMs = deploy::HttpTimeoutMs();
     // Small answers that must come whole (the account platform's): a server trickling data
     // cannot hold the request longer than this. 0: no limit beyond the transfer time-out.

@@ -49,13 +49,37 @@ TIniFile::TIniFile(QString fileName, TIniEncoding encoding) : FFileName(std::mov
     if (!file.open(QIODevice::ReadOnly))
         return;
     FExists = true;
-    const QByteArray bytes = file.readAll();
-    FLines = SplitLines(FEncoding == TIniEncoding::Utf8 ? QString::fromUtf8(bytes) : os::FromAnsi(bytes));
+    // A line break byte never lies inside a character of either encoding.
+    FRawLines = file.readAll().split('\n');
+    if (FRawLines.back().isEmpty())
+        FRawLines.removeLast();
+    for (QByteArray &line : FRawLines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        FLines.append(Decoded(line));
+    }
 }
 
 QByteArray TIniFile::Encoded(const QString &text) const
 {
     return FEncoding == TIniEncoding::Utf8 ? text.toUtf8() : os::ToAnsi(text);
+}
+
+QString TIniFile::Decoded(const QByteArray &bytes) const
+{
+    return FEncoding == TIniEncoding::Utf8 ? QString::fromUtf8(bytes) : os::FromAnsi(bytes);
+}
+
+void TIniFile::SetLine(qsizetype index, const QString &text)
+{
+    FLines[index] = text;
+    FRawLines[index] = Encoded(text);
+}
+
+void TIniFile::InsertLine(qsizetype index, const QString &text)
+{
+    FLines.insert(index, text);
+    FRawLines.insert(index, Encoded(text));
 }
 
 TIniFile::TLocation TIniFile::Locate(const QString &section, const QString &key) const
@@ -111,12 +135,12 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     const TLocation location = Locate(section, key);
     if (location.keyLine >= 0) {
         const QString &line = FLines[location.keyLine];
-        FLines[location.keyLine] = line.left(line.indexOf(u'=') + 1) + value;
+        SetLine(location.keyLine, line.left(line.indexOf(u'=') + 1) + value);
     } else if (location.sectionLine >= 0) {
-        FLines.insert(location.lastEntryLine + 1, key + u'=' + value);
+        InsertLine(location.lastEntryLine + 1, key + u'=' + value);
     } else {
-        FLines.append(u'[' + section + u']');
-        FLines.append(key + u'=' + value);
+        InsertLine(FLines.size(), u'[' + section + u']');
+        InsertLine(FLines.size(), key + u'=' + value);
     }
 }
 
@@ -135,8 +159,8 @@ bool TIniFile::Save() const
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    for (const QString &line : FLines)
-        file.write(Encoded(line) + "\r\n");
+    for (const QByteArray &line : FRawLines)
+        file.write(line + "\r\n");
     return file.commit();
 }
 

@@ -11,7 +11,8 @@ namespace zelto {
 // such as the registry store), read and written whole. Section and key
 // names match without regard to ASCII letter case; values are trimmed, and a pair of quotes
 // around a value is dropped. Writing a key keeps every other line of the file (other
-// sections, other keys, comments) as it was.
+// sections, other keys, comments) as it was, byte for byte, also where its bytes are not
+// text of the file's encoding.
 enum class TIniEncoding { Ansi, Utf8 };
 
 class TIniFile {
@@ -43,10 +44,14 @@ private:
     std::optional<QString> Value(const QString &section, const QString &key) const;
 
     QByteArray Encoded(const QString &text) const;
+    QString Decoded(const QByteArray &bytes) const;
+    void SetLine(qsizetype index, const QString &text);
+    void InsertLine(qsizetype index, const QString &text);
 
     QString FFileName;
     TIniEncoding FEncoding;
-    QStringList FLines;
+    QStringList FLines;          // as text, for the look-ups
+    QList<QByteArray> FRawLines; // as stored, for the save
     bool FExists = false;
 };
 

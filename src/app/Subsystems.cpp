@@ -1,5 +1,6 @@
 #include "app/Subsystems.h"
 
+#include "app/DownManagerHost.h"
 #include "app/uLogin.h"
 #include "deploy/Deployment.h"
 #include "launch/GameStartHost.h"
@@ -16,6 +17,7 @@ void BindSubsystems(TuClientApp &app, TSubsystems &subsystems)
     subsystems.accountDialogs = std::make_unique<TClassicAccountDialogs>(app);
     subsystems.platform = std::make_unique<TAccountPlatform>(app);
     subsystems.gameStart = std::make_unique<TGameStart>(std::make_unique<TGameStartHost>(app));
+    subsystems.downloader = std::make_unique<TDownManager>(std::make_unique<TDownManagerHost>(app));
     subsystems.startupUpdates = std::make_unique<TStartupUpdates>(std::make_unique<TStartupUpdatesHost>(app));
 }
 

@@ -216,9 +216,7 @@ void TuClientApp::Print(TMessageType type, const QString &message)
         if (!IsSkinClass(&control->Widget(), QLatin1StringView("TuInfLable")))
             continue;
         auto &label = static_cast<TuInfLable &>(control->Widget());
-        QPalette palette = label.palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label.setPalette(palette);
+        SetTextColour(label, colour);
         label.setText(message);
     }
 }

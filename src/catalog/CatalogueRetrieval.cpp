@@ -12,7 +12,6 @@
 #include "launch/GameType.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -23,7 +22,6 @@ namespace zelto {
 namespace {
 
 const QByteArray kBrowserAgent = QByteArrayLiteral("Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0");
-const QByteArray kIndyAgent = QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)");
 
 const QString kMainAddressFailed = QStringLiteral("获取主服务器列表信息失败,正在尝试获取1号备用列表");
 const QString kBackup1Failed = QStringLiteral("获取1号备用服务器列表信息失败,正在尝试获取2号备用列表");
@@ -38,23 +36,6 @@ const QString kServerListRequestFailed = QStringLiteral("下载服务器列表�
 constexpr int kLoaded = 1;
 constexpr int kNotLoaded = 0;
 constexpr int kRequestFailed = -1;
-
-class TEventLoopClock : public IRetryClock {
-public:
-    TEventLoopClock() { FTimer.start(); }
-    qint64 ElapsedMs() override { return FTimer.elapsed(); }
-    void WaitUntil(qint64 elapsedMs) override
-    {
-        for (qint64 remaining = elapsedMs - ElapsedMs(); remaining > 0; remaining = elapsedMs - ElapsedMs()) {
-            QEventLoop loop;
-            QTimer::singleShot(std::chrono::milliseconds(remaining), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        }
-    }
-
-private:
-    QElapsedTimer FTimer;
-};
 
 qint32 RequestTime()
 {
@@ -71,10 +52,23 @@ THttpResponse FetchCatalogue(const QString &address, bool isSigned)
 
 } // namespace
 
+TEventLoopRetryClock::TEventLoopRetryClock() { FTimer.start(); }
+
+qint64 TEventLoopRetryClock::ElapsedMs() { return FTimer.elapsed(); }
+
+void TEventLoopRetryClock::WaitUntil(qint64 elapsedMs)
+{
+    for (qint64 remaining = elapsedMs - ElapsedMs(); remaining > 0; remaining = elapsedMs - ElapsedMs()) {
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::milliseconds(remaining), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 TCatalogueRetrieval::TCatalogueRetrieval(TServerInfo &serverInfo, ICatalogueHost &host, IRetryClock *clock)
     : FServerInfo(serverInfo),
       FHost(host),
-      FOwnClock(clock ? nullptr : std::make_unique<TEventLoopClock>()),
+      FOwnClock(clock ? nullptr : std::make_unique<TEventLoopRetryClock>()),
       FClock(clock ? *clock : *FOwnClock),
       FSpacingMs(deploy::GatewaySpacingMs())
 {
@@ -208,7 +202,7 @@ void TCatalogueRetrieval::DownLoadSrvList(const QString &Url)
 {
     if (Url.isEmpty())
         return;
-    THttpRequest request = HttpGet(SignedDocumentAddress(Url, TCatalogueDocument::ServerList, RequestTime()), kIndyAgent);
+    THttpRequest request = HttpGet(SignedDocumentAddress(Url, TCatalogueDocument::ServerList, RequestTime()), kIndyUserAgent);
     request.SameHostRedirectsOnly = true;
     FHost.Print(TMessageType::mtNormal, kServerListRequestStarts);
     QThread *worker = QThread::create([this, request] {

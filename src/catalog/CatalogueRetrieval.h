@@ -2,6 +2,7 @@
 
 #include "app/StatusLine.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -39,7 +40,20 @@ class IRetryClock {
 public:
     virtual ~IRetryClock() = default;
     virtual qint64 ElapsedMs() = 0;
+    // Returns once ElapsedMs() has reached elapsedMs.
     virtual void WaitUntil(qint64 elapsedMs) = 0;
+};
+
+// The pass's own clock: the time since its creation, waited on in a nested event loop that
+// leaves user input out, so the window keeps painting.
+class TEventLoopRetryClock : public IRetryClock {
+public:
+    TEventLoopRetryClock();
+    qint64 ElapsedMs() override;
+    void WaitUntil(qint64 elapsedMs) override;
+
+private:
+    QElapsedTimer FTimer;
 };
 
 class TCatalogueRetrieval : public QObject {
@@ -47,7 +61,7 @@ class TCatalogueRetrieval : public QObject {
 
 public:
     // The spacing between gateway attempts is deploy::GatewaySpacingMs(). Without a clock the
-    // waits run a nested event loop (user input left out), so the window keeps painting.
+    // pass uses a TEventLoopRetryClock.
     TCatalogueRetrieval(TServerInfo &serverInfo, ICatalogueHost &host, IRetryClock *clock = nullptr);
     ~TCatalogueRetrieval() override; // stops and waits for running server-list requests
 

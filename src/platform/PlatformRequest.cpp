@@ -1,6 +1,7 @@
 #include "platform/PlatformRequest.h"
 
 #include "app/Digests.h"
+#include "app/HttpClient.h"
 #include "app/LocalSettings.h"
 #include "deploy/Deployment.h"
 
@@ -42,7 +43,7 @@ QList<QPair<QString, QString>> FormFieldsOf(const QStringList &lines)
     return fields;
 }
 
-const QString TPlatformClient::kUserAgent = QStringLiteral("Mozilla/3.0 (compatible; Indy Library)");
+const QString TPlatformClient::kUserAgent = QString::fromLatin1(kIndyUserAgent);
 
 TPlatformClient::TPlatformClient(TPlatformContext context)
     : FContext(std::move(context))

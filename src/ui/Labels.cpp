@@ -54,6 +54,13 @@ bool TuLable::SetSkinProperty(const QString &name, const TComponentValue &value)
 
 void TuLable::UpdateAlignment() { setAlignment(m_horizontal | m_vertical); }
 
+void SetTextColour(QLabel &label, const QColor &colour)
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label.setPalette(palette);
+}
+
 bool TuLable::ApplyColor(const QColor &color)
 {
     QPalette palette = this->palette();

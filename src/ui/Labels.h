@@ -35,6 +35,9 @@ public:
     explicit TuInfLable(QWidget *parent);
 };
 
+// Sets the colour a label's text is drawn in.
+void SetTextColour(QLabel &label, const QColor &colour);
+
 class TuImage final : public QWidget, public TuControl {
 public:
     explicit TuImage(QWidget *parent);

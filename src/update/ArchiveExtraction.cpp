@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <clocale>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <locale.h>
 #include <memory>
 
@@ -135,11 +138,39 @@ QFileDevice::Permissions PermissionsOf(mode_t mode)
     return QFileDevice::Permissions::fromInt((owner << 12) | (owner << 8) | (((mode >> 3) & 7) << 4) | (mode & 7));
 }
 
+// The file being written under a temporary name in its folder, which takes the final name
+// only when complete: a failed or stopped unpacking leaves the old file in place. Unlike
+// QSaveFile it does not flush every file to disk on its own, which made unpacking thousands
+// of files several times slower than the archivers.
+class TPendingFile {
+public:
+    explicit TPendingFile(const QString &path) : FPath(path), FFile(path + QStringLiteral(".XXXXXX")) {}
+
+    QTemporaryFile &File() { return FFile; }
+    bool Open() { return FFile.open(); }
+    // The error, empty on success.
+    QString Commit()
+    {
+        FFile.close();
+        if (FFile.error() != QFileDevice::NoError)
+            return FFile.errorString();
+        if (std::rename(QFile::encodeName(FFile.fileName()).constData(), QFile::encodeName(FPath).constData()) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        FFile.setAutoRemove(false);
+        return QString();
+    }
+
+private:
+    const QString FPath;
+    QTemporaryFile FFile;
+};
+
 // Writes the entry's data to `path`; the error, empty on success.
 QString WriteFile(archive *reader, archive_entry *entry, const QString &path, const TExtractionOptions &options)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    TPendingFile pending(path);
+    QTemporaryFile &file = pending.File();
+    if (!pending.Open())
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     const qint64 size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
     qint64 written = 0;
@@ -162,8 +193,8 @@ QString WriteFile(archive *reader, archive_entry *entry, const QString &path, co
         written = offset + qint64(length);
         Percent(options, written, size);
     }
-    if (!file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    if (const QString error = pending.Commit(); !error.isEmpty())
+        return QStringLiteral("cannot write %1: %2").arg(path, error);
     QFile::setPermissions(path, PermissionsOf(archive_entry_perm(entry)));
     return QString();
 }
@@ -186,6 +217,24 @@ std::optional<QString> SafeEntryPath(const QString &name)
     if (parts.isEmpty())
         return std::nullopt;
     return parts.join(QLatin1Char('/'));
+}
+
+std::optional<int> CountArchiveEntries(const QString &archivePath, TArchiveFormat format)
+{
+    QString error;
+    const TArchivePtr reader = OpenReader(archivePath, format, error);
+    if (!reader)
+        return std::nullopt;
+    archive_entry *entry = nullptr;
+    int count = 0;
+    for (;;) {
+        const int status = archive_read_next_header(reader.get(), &entry);
+        if (status == ARCHIVE_EOF)
+            return count;
+        if (status < ARCHIVE_WARN)
+            return std::nullopt;
+        ++count;
+    }
 }
 
 TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, const QString &folder,
@@ -219,6 +268,8 @@ TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, co
             result.Error = QStringLiteral("the name of entry %1 cannot be read").arg(index + 1);
             return result;
         }
+        if (options.Selects && !options.Selects(index, name))
+            continue;
         const std::optional<QString> relative = SafeEntryPath(name);
         // A hard link comes as a file whose data is another entry's: refused like other links.
         const bool link = archive_entry_hardlink(entry) != nullptr;

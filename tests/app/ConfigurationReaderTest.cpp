@@ -130,6 +130,13 @@ TEST_F(ConfigurationReader, UnreadableFilesRequestTerminationWithoutReadingOutsi
     qToLittleEndian<qint32>(qint32(pastTheStart.size()), pastTheStart.data() + pastTheStart.size() - 12);
     QByteArray pastTheEnd = packed;
     qToLittleEndian<qint32>(-qint32(kConfigurationBlockSize), pastTheEnd.data() + pastTheEnd.size() - 8);
+    // Signed with one filler byte more than the search reaches: the last bytes of the
+    // certificate table are taken for the trailer.
+    const QByteArray packedPe = PackedLauncher(MakePe32Image(), SampleContent(0, 0));
+    QByteArray trailerOutOfReach = SignedLauncher(packedPe, kMaxCertificateFiller);
+    trailerOutOfReach.insert(packedPe.size(), '\0');
+    qToLittleEndian<qint32>(qint32(packedPe.size() + kMaxCertificateFiller + 1),
+                            trailerOutOfReach.data() + kCertificateEntryOffset);
 
     struct Case {
         const char *name;
@@ -140,9 +147,11 @@ TEST_F(ConfigurationReader, UnreadableFilesRequestTerminationWithoutReadingOutsi
         { "empty file", QByteArray(), TConfigurationFault::ShorterThanTrailer },
         { "15 bytes", QByteArray(15, '\x01'), TConfigurationFault::ShorterThanTrailer },
         { "a bare trailer", packed.right(16), TConfigurationFault::BlockOutsideFile },
+        { "a program that was never packed", MakeElfImage(8192), TConfigurationFault::NoTrailer },
         { "lengths of 2 GiB each", hugeLengths, TConfigurationFault::BlockOutsideFile },
         { "block before the file's start", pastTheStart, TConfigurationFault::BlockOutsideFile },
         { "block over the file's end", pastTheEnd, TConfigurationFault::BlockOutsideFile },
+        { "signed, trailer out of the search's reach", trailerOutOfReach, TConfigurationFault::NoTrailer },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,9 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <utility>
 
 namespace zelto {
 namespace {
@@ -142,6 +152,33 @@ TEST_F(HttpClientTest, RedirectsAreFollowedButSignedOnesStayOnTheirHost)
     }
 }
 
+TEST(HttpClientRedirections, ChainsAreFollowedOneRequestEachUpToTheLimit)
+{
+    // /r1 -> /r2 -> /r3 -> /text
+    QJsonArray backups { QJsonObject { { "path", "/text" }, { "text", "end" } } };
+    for (int i = 1; i <= 3; ++i) {
+        const QString next = i < 3 ? QStringLiteral("{base}/r%1").arg(i + 1) : QStringLiteral("{base}/text");
+        backups.append(QJsonObject { { "path", QStringLiteral("/r%1").arg(i) }, { "text", "moved" },
+            { "fault", QJsonObject { { "kind", "redirect" }, { "location", next } } } });
+    }
+    opsim::OpSim simulator(QJsonObject { { "catalogue", QJsonObject { { "backups", backups } } } });
+    simulator.Start();
+    THttpRequest request = HttpGet(simulator.BaseUrl() + "/r1", "A");
+    const THttpResponse answer = HttpFetch(request);
+    ASSERT_TRUE(answer.Ok) << answer.Error.toStdString();
+    EXPECT_EQ(answer.Text(), QStringLiteral("end"));
+    EXPECT_EQ(answer.FinalUrl, QUrl(simulator.BaseUrl() + "/text"));
+    QStringList paths;
+    for (const opsim::TRecordedRequest &asked : simulator.Requests())
+        paths << asked.Path;
+    EXPECT_EQ(paths, QStringList({ "/r1", "/r2", "/r3", "/text" }));
+
+    request.MaxRedirects = 2;
+    const THttpResponse refused = HttpFetch(request);
+    EXPECT_FALSE(refused.Ok);
+    EXPECT_EQ(refused.Error, QStringLiteral("more than 2 redirections"));
+}
+
 TEST_F(HttpClientTest, StreamsTheBodyWithProgress)
 {
     THttpRequest request = HttpGet(Url("/large"), "A");
@@ -218,6 +255,108 @@ TEST_F(HttpClientTest, WorkerThreadRequestsEndWhenTheThreadIsStopped)
     ASSERT_TRUE(worker->wait(5000));
     EXPECT_FALSE(answer.Ok);
     delete worker;
+}
+
+// A certificate for 127.0.0.1, signed with its own key, made for one test run.
+struct TTestCertificate {
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+QByteArray MemoryBioBytes(BIO *bio)
+{
+    char *data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    return QByteArray(data, size);
+}
+
+TTestCertificate MakeLoopbackCertificate()
+{
+    EVP_PKEY *key = EVP_EC_gen("P-256");
+    X509 *certificate = X509_new();
+    X509_set_version(certificate, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+    X509_set_pubkey(certificate, key);
+    X509_NAME *name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(certificate, name);
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
+    for (const auto &[nid, value] : {std::pair<int, const char *>{NID_subject_alt_name, "IP:127.0.0.1"},
+             std::pair<int, const char *>{NID_basic_constraints, "critical,CA:TRUE"}}) {
+        X509_EXTENSION *extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+        X509_add_ext(certificate, extension, -1);
+        X509_EXTENSION_free(extension);
+    }
+    X509_sign(certificate, key, EVP_sha256());
+    BIO *certificateBio = BIO_new(BIO_s_mem());
+    BIO *keyBio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(certificateBio, certificate);
+    PEM_write_bio_PrivateKey(keyBio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    TTestCertificate made{QSslCertificate(MemoryBioBytes(certificateBio)), QSslKey(MemoryBioBytes(keyBio), QSsl::Ec)};
+    BIO_free(certificateBio);
+    BIO_free(keyBio);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    return made;
+}
+
+// An HTTPS server on loopback that answers every request with one small text and closes.
+class TTlsTextServer {
+public:
+    TTlsTextServer(const TTestCertificate &identity, const QByteArray &text)
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(identity.certificate);
+        configuration.setPrivateKey(identity.key);
+        FServer.setSslConfiguration(configuration);
+        QObject::connect(&FServer, &QTcpServer::pendingConnectionAvailable, [this, text] {
+            while (QTcpSocket *socket = FServer.nextPendingConnection())
+                AnswerWhenAsked(socket, text);
+        });
+        FServer.listen(QHostAddress::LocalHost);
+    }
+
+    QString Url() const { return QStringLiteral("https://127.0.0.1:%1/text").arg(FServer.serverPort()); }
+
+private:
+    static void AnswerWhenAsked(QTcpSocket *socket, const QByteArray &text)
+    {
+        QObject::connect(socket, &QIODevice::readyRead, socket, [socket, text, request = QByteArray()]() mutable {
+            request += socket->readAll();
+            if (!request.contains("\r\n\r\n"))
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
+                + QByteArray::number(text.size()) + "\r\n\r\n" + text);
+            socket->disconnectFromHost();
+        });
+    }
+
+    QSslServer FServer;
+};
+
+TEST(HttpsClient, FetchesFromATrustedServerAndRefusesAnUntrustedOne)
+{
+    const TTestCertificate identity = MakeLoopbackCertificate();
+    ASSERT_FALSE(identity.certificate.isNull());
+    ASSERT_FALSE(identity.key.isNull());
+    TTlsTextServer server(identity, "over TLS");
+
+    const THttpResponse untrusted = HttpFetch(HttpGet(server.Url(), "A"));
+    EXPECT_FALSE(untrusted.Ok);
+    EXPECT_TRUE(untrusted.Error.contains(QLatin1String("SSL"))) << untrusted.Error.toStdString();
+
+    const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = system;
+    trusting.addCaCertificate(identity.certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const THttpResponse trusted = HttpFetch(HttpGet(server.Url(), "A"));
+    QSslConfiguration::setDefaultConfiguration(system);
+    ASSERT_TRUE(trusted.Ok) << trusted.Error.toStdString();
+    EXPECT_EQ(trusted.Text(), QStringLiteral("over TLS"));
 }
 
 } // namespace

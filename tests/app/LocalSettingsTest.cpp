@@ -177,6 +177,24 @@ TEST(IniFile, NamesMatchWithoutLetterCaseAndQuotesAreDropped)
     EXPECT_EQ(file.readAll(), QByteArray("[client]\r\nACCOUNT =c\r\n[Client]\r\nAccount=second\r\n"));
 }
 
+TEST(IniFile, SavingKeepsOtherLinesByteForByte)
+{
+    ScopedLocalState state;
+    const QString fileName = QDir::tempPath() + QStringLiteral("/t.ini");
+    // Bytes that are no code page 936 text: a byte no character starts with, a lone lead
+    // byte, UTF-8 written by another program.
+    const QByteArray other = "[Other]\r\nRaw=\xFF\xD6\r\nUtf8=\xE4\xB8\xAD\r\n";
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(other);
+    file.close();
+    TIniFile ini(fileName);
+    ini.WriteString("Client", "Account", QStringLiteral("张三"));
+    ASSERT_TRUE(ini.Save());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), other + "[Client]\r\nAccount=\xD5\xC5\xC8\xFD\r\n");
+}
+
 class FakeResolutionBox : public IResolutionBox {
 public:
     void ReplaceItems(const QStringList &newItems) override { items = newItems; }

@@ -45,6 +45,24 @@ QByteArray LibraryCbc(const QByteArray &plain, const QByteArray &key, const QByt
     return out;
 }
 
+// The short-message reference on the library's block: each byte is XORed with the first byte
+// of E(register), and the register shifts in the ciphertext byte.
+QByteArray LibraryCfb8(const QByteArray &plain, const QByteArray &key, const QByteArray &iv)
+{
+    BF_KEY schedule;
+    BF_set_key(&schedule, int(key.size()), reinterpret_cast<const unsigned char *>(key.constData()));
+    QByteArray reg = iv;
+    QByteArray out;
+    for (char p : plain) {
+        unsigned char keystream[8];
+        BF_ecb_encrypt(reinterpret_cast<const unsigned char *>(reg.constData()), keystream, &schedule, BF_ENCRYPT);
+        const char c = char(p ^ char(keystream[0]));
+        out += c;
+        reg = reg.sliced(1) + c;
+    }
+    return out;
+}
+
 QByteArray LibrarySha1(const QByteArray &bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -114,13 +132,10 @@ TEST(BlowfishChain, FinalPartialBlockFoldsIntoTheLastFullBlock)
 TEST(BlowfishChain, ShortMessageIsEightBitFeedbackOnTheVector)
 {
     const QByteArray key = PasswordKey(kPassword28);
-    const QByteArray keystream = LibraryCbc(QByteArray(8, '\0'), key, kIv); // E(IV)
     for (int m = 1; m < 8; ++m) {
         const QByteArray plain = Pattern(m);
         const QByteArray cipher = BlowfishChainEncrypt(plain, key, kIv);
-        ASSERT_EQ(cipher.size(), m + 8);
-        EXPECT_EQ(cipher.first(8), kIv);
-        EXPECT_EQ(char(cipher[8] ^ keystream[0]), plain[0]) << "length " << m;
+        EXPECT_EQ(cipher, kIv + LibraryCfb8(plain, key, kIv)) << "length " << m;
         EXPECT_EQ(BlowfishChainDecrypt(cipher, key), plain) << "length " << m;
     }
     // Feedback is the ciphertext byte: changing the first byte changes every later one.

@@ -53,6 +53,19 @@ public:
     QList<qint64> waits;
 };
 
+// The pass's real clock; it records, for each wait, the moment asked for and the moment the
+// wait ended.
+class TRecordingRealClock : public TEventLoopRetryClock {
+public:
+    void WaitUntil(qint64 elapsedMs) override
+    {
+        TEventLoopRetryClock::WaitUntil(elapsedMs);
+        waits.append({elapsedMs, ElapsedMs()});
+    }
+
+    QList<QPair<qint64, qint64>> waits;
+};
+
 // Scenario pieces: a mod list naming a server list, and a server list of one group.
 inline QJsonObject ModListDocument(const QString &serverListAddress, bool encrypted = false)
 {

@@ -198,12 +198,19 @@ TEST_F(CatalogueRetrievalTest, AttemptStartsAreMoreThanTheSpacingApartOnTheRealC
     state.SetEnvironment("ZELTO_GATEWAY_SPACING_MS", "150");
     ServeCatalogue();
     simulator->SetFault("gateway", Fault(TFaultKind::EmptyData));
-    TCatalogueRetrieval retrieval(info, host);
+    TRecordingRealClock clock;
+    TCatalogueRetrieval retrieval(info, host, &clock);
     retrieval.CheckServerInfo({Address("/gsl/gateway"), QString(), QString()});
-    const QList<TRecordedRequest> attempts = RequestsTo("gateway");
-    ASSERT_EQ(attempts.size(), 4);
-    for (int i = 1; i < attempts.size(); ++i)
-        EXPECT_GE(attempts[i].TimeMs - attempts[i - 1].TimeMs, 150 - 25); // arrival jitter on loopback
+    EXPECT_EQ(RequestsTo("gateway").size(), 4);
+    ASSERT_EQ(clock.waits.size(), 3);
+    for (qsizetype i = 0; i < clock.waits.size(); ++i) {
+        const auto [target, reached] = clock.waits[i];
+        EXPECT_GE(reached, target) << "wait " << i;
+        // Each wait counts from the start of the attempt that the previous wait let begin.
+        if (i > 0) {
+            EXPECT_GT(target - clock.waits[i - 1].second, 150) << "wait " << i;
+        }
+    }
 }
 
 TEST_F(CatalogueRetrievalTest, RetriesStopAfterTheOverallLimit)

@@ -116,8 +116,8 @@ QProcessEnvironment PlayerRoad::LauncherEnvironment() const
 
 QStringList PlayerRoad::WholeRoad()
 {
-    return QStringList { QStringLiteral("wait-servers"), QStringLiteral("wait-status ") + kServerGood,
-               QStringLiteral("pick-server ") + kServer, QStringLiteral("wait-status ") + kServerGood }
+    return QStringList { QStringLiteral("wait-servers"), QStringLiteral("pick-server ") + kServer,
+               QStringLiteral("wait-status ") + kServerGood }
         + LogInAndStart();
 }
 

@@ -38,8 +38,10 @@ protected:
     // Starts the simulator and packs the launcher against it.
     void Serve(const QJsonObject &scenario = RoadScenario());
 
-    // The player waits for the servers and the gate, picks the server, logs in, chooses the
-    // sub-account, and the launcher ends once it has started the client.
+    // The player waits for the servers, picks the server once the tree takes a choice again
+    // (the client update the start-up pass opened has ended; meanwhile its progress has the
+    // status line), waits for the gate, logs in, chooses the sub-account, and the launcher
+    // ends once it has started the client.
     static QStringList WholeRoad();
     // From typing the account on.
     static QStringList LogInAndStart();

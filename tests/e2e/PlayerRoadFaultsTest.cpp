@@ -51,12 +51,13 @@ TEST_F(PlayerRoad, TheGateRefusingThenAcceptingThePlayersChoiceReconnects)
     for (const char *gate : { "qinglong", "baihu" })
         simulator->Gates()->SetMode(gate, opsim::TGateMode::Refuse);
     const QString gatesOpen = state.Path() + QStringLiteral("/gates-open");
-    const std::unique_ptr<TLauncherRun> run = Start(QStringList { "wait-servers", QStringLiteral(u"wait-status 无法连接服务器"),
+    const std::unique_ptr<TLauncherRun> run = Start(QStringList { "wait-servers", "pick-server " + kServer,
+                                                        QStringLiteral(u"wait-status 无法连接服务器"),
                                                         "wait-file " + gatesOpen, "pick-server " + kServer,
                                                         "wait-status " + kServerGood }
         + LogInAndStart());
-    // The player saw the refusal; the gates come back before the player picks the server.
-    ASSERT_TRUE(run->WaitForOutput("automation: line 3: wait-file"));
+    // The player saw the refusal; the gates come back before the player picks the server again.
+    ASSERT_TRUE(run->WaitForOutput("automation: line 4: wait-file"));
     EXPECT_TRUE(Events().filter("/connect").isEmpty());
     for (const char *gate : { "qinglong", "baihu" })
         simulator->Gates()->SetMode(gate, opsim::TGateMode::Serve);

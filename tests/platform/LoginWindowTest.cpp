@@ -6,6 +6,7 @@
 #include "launch/BrelPath.h"
 #include "platform/FSmallAccount.h"
 #include "protocol/SelectedServer.h"
+#include "support/ClientUpdate.h"
 #include "support/EventWait.h"
 #include "support/ProbeClient.h"
 #include "SkinFiles.h"
@@ -133,14 +134,21 @@ protected:
     void OpenWindowWithSettings()
     {
         OpenWindow();
-        ASSERT_TRUE(WaitFor([this] { return !app->FAtCheckVer; }));
+        WaitForTheStartupPass();
+        g_sResolution = QStringLiteral("1280x720");
+        g_nScreenWidth = 1280;
+        g_nScreenHeight = 720;
+    }
+
+    // The start-up pass is over, and so is the client update it opened, which shows its own
+    // progress on the status line meanwhile.
+    void WaitForTheStartupPass()
+    {
+        ASSERT_TRUE(WaitFor([this] { return !app->FAtCheckVer && !ClientUpdateRunning(*app); }));
         // The shadow window would connect to the tree's first server and make it the chosen one.
         app->AutoConnectPending = false;
         ChooseServer();
         app->SetButtonsEnabled(true); // the pass filled the tree; the gate is taken as connected again
-        g_sResolution = QStringLiteral("1280x720");
-        g_nScreenWidth = 1280;
-        g_nScreenHeight = 720;
     }
 
     QString Report() const { return state.Path() + QStringLiteral("/report.json"); }
@@ -176,6 +184,7 @@ TEST_F(LoginToClient, AClientThatDoesNotStartSendsTheNextPressToTheLogin)
 {
     ASSERT_TRUE(QFile::setPermissions(g_sBrelPath + QStringLiteral("Game.exe"), QFile::ReadOwner | QFile::WriteOwner));
     OpenWindow();
+    WaitForTheStartupPass();
     PressStartAsThePlayer();
     EXPECT_EQ(StatusLine(), QStringLiteral(u"游戏启动失败.Error:13"));
     EXPECT_FALSE(ApplicationTerminationRequested());

@@ -96,7 +96,7 @@ QByteArray BuildZip(const QList<TPackageEntry> &entries, TZipCompression compres
         std::unique_ptr<archive_entry, void (*)(archive_entry *)> header(archive_entry_new(), archive_entry_free);
         archive_entry_set_pathname_utf8(header.get(), entry.name.toUtf8().constData());
         archive_entry_set_filetype(header.get(), entry.folder ? AE_IFDIR : AE_IFREG);
-        archive_entry_set_perm(header.get(), entry.folder ? 0755 : 0644);
+        archive_entry_set_perm(header.get(), entry.folder || entry.executable ? 0755 : 0644);
         archive_entry_set_size(header.get(), entry.folder ? 0 : entry.data.size());
         archive_entry_set_mtime(header.get(), 1704067200, 0);
         Check(writer.get(), archive_write_header(writer.get(), header.get()));

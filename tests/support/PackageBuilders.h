@@ -13,6 +13,7 @@ struct TPackageEntry {
     QString name; // as stored: folders separated by "/" (zip) or "\" (RAR), as the test wants
     QByteArray data;
     bool folder = false;
+    bool executable = false; // a program the test runs once unpacked
 };
 
 enum class TZipCompression { Deflate, Store };

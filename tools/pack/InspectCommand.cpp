@@ -38,9 +38,6 @@ TInspection Inspect(const QString &path)
     const TConfigurationRead &read = inspection.configuration;
     if (read.fault == TConfigurationFault::ShorterThanTrailer || read.fault == TConfigurationFault::Unreadable)
         throw TToolError { QStringLiteral("%1: %2").arg(path, read.Describe()) };
-    if (read.location.trailer.Flag != kConfigurationTrailerFlag)
-        throw TToolError { QStringLiteral("%1: no configuration trailer: field 'Flag' is %2, not %3 (not a packed launcher?)")
-                               .arg(path).arg(read.location.trailer.Flag).arg(kConfigurationTrailerFlag) };
     if (!read.Ok())
         throw TToolError { QStringLiteral("%1: %2").arg(path, read.Describe()) };
 

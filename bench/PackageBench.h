@@ -1,0 +1,62 @@
+#pragma once
+
+// What the package benchmarks share: runs that start from an empty target, and the peak
+// resident memory (VmHWM) of one operation, measured in a child run of the bench program
+// itself, so that neither the benchmark's other runs nor its fixtures count.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace zelto::bench {
+
+// Runs `work` once an iteration after `reset`, which is not timed; `bytes` an iteration.
+template <typename Reset, typename Work>
+void RunsFromScratch(benchmark::State &state, qint64 bytes, Reset reset, Work work)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        state.ResumeTiming();
+        work();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+inline constexpr char kPeakLinePrefix[] = "VmHWM ";
+
+inline qint64 PeakResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// The child's side: what it prints once its operation is done.
+inline void PrintPeakLine() { std::printf("%s%lld\n", kPeakLinePrefix, static_cast<long long>(PeakResidentKilobytes())); }
+
+// Runs this program with `arguments`; the peak its child run printed, in KiB, or -1.
+inline qint64 ChildPeakKilobytes(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return -1;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith(kPeakLinePrefix))
+            return line.mid(int(sizeof kPeakLinePrefix) - 1).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace zelto::bench

@@ -1,0 +1,93 @@
+// Downloading a client package: a 1 GiB file (generated content, streamed) from zelto-opsim on
+// loopback through the launcher's package transfer against curl fetching the same file in the
+// same run. Before that, the peak resident memory (VmHWM) of the transfer alone for a 256 MiB
+// and a 1 GiB file: it must stay flat as the file grows.
+#include "PackageBench.h"
+#include "RatioReporter.h"
+
+#include "OpSim.h"
+#include "update/PackageTransfer.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+constexpr qint64 kLargeFile = qint64(1) << 30;
+constexpr qint64 kSmallFile = qint64(256) << 20;
+constexpr char kPeakOption[] = "--transfer-peak";
+
+QString g_url;
+QString g_local;
+
+bool Transfer(const QString &url, const QString &local)
+{
+    std::atomic<qint64> received { 0 }; // as the package's progress counter takes it
+    zelto::TTransferEvents events;
+    events.OnBlock = [&received](qint64 length) { received += length; };
+    try {
+        return zelto::TransferWithResumption(url, local, events) == zelto::TTransferEnd::Complete;
+    } catch (const zelto::TTransferError &error) {
+        std::fprintf(stderr, "transfer failed: %s\n", error.what());
+        return false;
+    }
+}
+
+void Curl(const QString &url, const QString &local)
+{
+    QProcess process;
+    process.start(QStringLiteral("curl"), { QStringLiteral("-sf"), QStringLiteral("-o"), local, url });
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        qFatal("curl failed");
+}
+
+void RemoveLocalFile() { QFile::remove(g_local); }
+
+void BM_PackageTransfer(benchmark::State &state)
+{
+    zelto::bench::RunsFromScratch(state, kLargeFile, RemoveLocalFile, [&state] {
+        if (!Transfer(g_url, g_local))
+            state.SkipWithError("the package did not arrive whole");
+    });
+}
+
+void BM_Curl(benchmark::State &state)
+{
+    zelto::bench::RunsFromScratch(state, kLargeFile, RemoveLocalFile, [] { Curl(g_url, g_local); });
+}
+
+BENCHMARK(BM_PackageTransfer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Curl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+QJsonObject GeneratedFile(const char *path, qint64 size) { return { { "path", path }, { "generate", size } }; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], kPeakOption) == 0) {
+        const bool whole = Transfer(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        zelto::bench::PrintPeakLine();
+        return whole ? 0 : 1;
+    }
+    zelto::opsim::OpSim simulator(QJsonObject { { "updates",
+        QJsonObject { { "files", QJsonArray { GeneratedFile("/files/large.bin", kLargeFile), GeneratedFile("/files/small.bin", kSmallFile) } } } } });
+    simulator.Start();
+    const QTemporaryDir folder;
+    g_url = simulator.BaseUrl() + QStringLiteral("/files/large.bin");
+    g_local = folder.filePath(QStringLiteral("large.bin"));
+    const QString small = folder.filePath(QStringLiteral("small.bin"));
+    const qint64 smallPeak = zelto::bench::ChildPeakKilobytes(
+        { QLatin1String(kPeakOption), simulator.BaseUrl() + QStringLiteral("/files/small.bin"), small });
+    const qint64 largePeak = zelto::bench::ChildPeakKilobytes({ QLatin1String(kPeakOption), g_url, g_local });
+    std::printf("PEAK package transfer VmHWM: 256 MiB file %.1f MiB, 1 GiB file %.1f MiB\n", double(smallPeak) / 1024,
+        double(largePeak) / 1024);
+    QFile::remove(small);
+    return zelto::bench::RunAndPrintRatio(argc, argv, "BM_PackageTransfer", "BM_Curl", "package transfer / curl, 1 GiB from zelto-opsim");
+}
