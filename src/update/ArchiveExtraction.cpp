@@ -222,7 +222,7 @@ std::optional<QString> SafeEntryPath(const QString &name)
 std::optional<int> CountArchiveEntries(const QString &archivePath, TArchiveFormat format)
 {
     QString error;
-    const TArchivePtr reader = OpenReader(archivePath, format, error);
+    const TArchivePtr reader = OpenReader(archivePath, format, "CP936", error);
     if (!reader)
         return std::nullopt;
     archive_entry *entry = nullptr;
