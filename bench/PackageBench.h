@@ -1,8 +1,10 @@
 #pragma once
 
-// What the package benchmarks share: runs that start from an empty target, and the peak
-// resident memory (VmHWM) of one operation, measured in a child run of the bench program
-// itself, so that neither the benchmark's other runs nor its fixtures count.
+// What the package and download benchmarks share: runs that start from an empty target, and
+// the peak resident memory (VmHWM) of one operation, measured in a child run of the bench
+// program itself, so that neither the benchmark's other runs nor its fixtures count.
+#include "BenchResults.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -57,6 +59,34 @@ inline qint64 ChildPeakKilobytes(const QStringList &arguments)
             return line.mid(int(sizeof kPeakLinePrefix) - 1).toLongLong();
     }
     return -1;
+}
+
+// One input of the peak measurement: its size, and the arguments of the child run that
+// processes it alone.
+struct TPeakInput {
+    qint64 bytes;
+    QStringList arguments;
+};
+
+// The operation's peak for a small and a large input, which must stay flat as the input
+// grows; for bench/run as results `key`.small_size, .small_peak, .size and .large_peak (MiB).
+// False when a child run failed.
+inline bool MeasureAndPrintPeaks(const std::string &key, const char *operation, const TPeakInput &small,
+                                 const TPeakInput &large)
+{
+    const qint64 smallPeak = ChildPeakKilobytes(small.arguments);
+    const qint64 largePeak = ChildPeakKilobytes(large.arguments);
+    std::printf("PEAK %s VmHWM: %.0f MiB input %.1f MiB, %.0f MiB input %.1f MiB\n", operation, double(small.bytes) / kMiB,
+                double(smallPeak) / 1024, double(large.bytes) / kMiB, double(largePeak) / 1024);
+    if (smallPeak < 0 || largePeak < 0) {
+        std::fprintf(stderr, "%s: a peak run failed\n", operation);
+        return false;
+    }
+    PrintResult(key + ".small_size", double(small.bytes) / kMiB, "MiB");
+    PrintResult(key + ".small_peak", double(smallPeak) / 1024, "MiB");
+    PrintResult(key + ".size", double(large.bytes) / kMiB, "MiB");
+    PrintResult(key + ".large_peak", double(largePeak) / 1024, "MiB");
+    return true;
 }
 
 } // namespace zelto::bench

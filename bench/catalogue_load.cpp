@@ -1,7 +1,10 @@
 // A server list of N servers in 100 groups (servers interleaved across the groups): parse,
-// load into the model and group for the tree, at N = 1,000 to 10,000; then the fill of the
-// window's server tree from that model. The complexity fits printed show how the time grows
-// with N; it must stay near linear.
+// load into the model and group for the tree, at N = 1,000 to 10,000; the fill of the
+// window's server tree from that model; and the whole way from the list's text to the filled
+// tree. The complexity fits printed show how the time grows with N; it must stay near linear.
+#include "BenchMode.h"
+#include "BenchResults.h"
+
 #include "app/uLogin.h"
 #include "catalog/uServerList.h"
 #include "ui/ServerTree.h"
@@ -53,38 +56,65 @@ void BM_LoadAndGroupOneServerPerGroup(benchmark::State &state)
 
 // The controller fills the window's tree: headings, server nodes with their state text, the
 // default node selected.
-void BM_FillServerTree100Groups(benchmark::State &state)
+template <typename Work>
+void WithServerTree(benchmark::State &state, Work work)
 {
     zelto::TLauncherConfiguration record;
     record.sTitle.SetText(QStringLiteral("bench_catalogue_load"));
     zelto::TuClientApp app(record);
     zelto::TuTreeView tree(nullptr);
     app.TreeView = &tree;
-    app.ServerInfo().LoadServerListFromJSONString(ServerListText(int(state.range(0)), kGroups));
-    for (auto _ : state)
-        app.FillServerTree();
+    const QString text = ServerListText(int(state.range(0)), kGroups);
+    work(app, text);
     state.SetComplexityN(state.range(0));
+}
+
+void BM_FillServerTree100Groups(benchmark::State &state)
+{
+    WithServerTree(state, [&state](zelto::TuClientApp &app, const QString &text) {
+        app.ServerInfo().LoadServerListFromJSONString(text);
+        for (auto _ : state)
+            app.FillServerTree();
+    });
+}
+
+// From the list's text to the filled tree, as when a new list arrives.
+void BM_ListToTree100Groups(benchmark::State &state)
+{
+    WithServerTree(state, [&state](zelto::TuClientApp &app, const QString &text) {
+        for (auto _ : state) {
+            app.ServerInfo().ServerList.Clear();
+            app.ServerInfo().LoadServerListFromJSONString(text);
+            app.FillServerTree();
+        }
+    });
 }
 
 } // namespace
 
-BENCHMARK(BM_LoadAndGroup100Groups)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_LoadAndGroupOneServerPerGroup)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_FillServerTree100Groups)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-
 int main(int argc, char **argv)
 {
+    using namespace zelto::bench;
+    TakeQuickOption(argc, argv);
     // The tree is a real widget, drawn nowhere; the controller keeps its settings files in a
     // folder of its own.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QTemporaryDir temporary;
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const QList<int> sizes = FullOrQuick(QList<int> { 1000, 2000, 5000, 10000 }, QList<int> { 500, 1000 });
+    for (const TNamedBenchmark &each : { TNamedBenchmark { "BM_LoadAndGroup100Groups", BM_LoadAndGroup100Groups },
+             { "BM_LoadAndGroupOneServerPerGroup", BM_LoadAndGroupOneServerPerGroup },
+             { "BM_FillServerTree100Groups", BM_FillServerTree100Groups },
+             { "BM_ListToTree100Groups", BM_ListToTree100Groups } }) {
+        benchmark::internal::Benchmark *registered = benchmark::RegisterBenchmark(each.name, each.function);
+        for (const int servers : sizes)
+            registered->Arg(servers);
+        registered->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)->MinTime(FullOrQuick(0.5, 0.05));
+    }
+    ResultReporter reporter;
+    RunBenchmarks(argc, argv, reporter);
+    const std::string largest = std::to_string(sizes.last());
+    PrintResult("catalogue_load.servers", sizes.last(), "servers");
+    return PrintTime(reporter, "catalogue_load.ours", "BM_ListToTree100Groups/" + largest) ? 0 : 1;
 }

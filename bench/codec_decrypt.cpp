@@ -1,6 +1,7 @@
 // Decryption of a 1 MiB codec stream (the size of a large skin) against the library's raw
 // Blowfish-ECB over the same bytes; both set up their key on every pass.
-#include "RatioReporter.h"
+#include "BenchMode.h"
+#include "BenchResults.h"
 
 #include "app/PasswordCodec.h"
 
@@ -47,13 +48,15 @@ void BM_LibraryEcbDecrypt(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * kStreamSize);
 }
 
-BENCHMARK(BM_CodecDecrypt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibraryEcbDecrypt)->Unit(benchmark::kMillisecond);
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return zelto::bench::RunAndPrintRatio(argc, argv, "BM_CodecDecrypt", "BM_LibraryEcbDecrypt",
-                                          "codec decryption / Blowfish-ECB, 1 MiB");
+    using namespace zelto::bench;
+    TakeQuickOption(argc, argv);
+    return RunAndPrintRatio(argc, argv, "codec_decrypt", { "BM_CodecDecrypt", BM_CodecDecrypt },
+        { "BM_LibraryEcbDecrypt", BM_LibraryEcbDecrypt }, "codec decryption / Blowfish-ECB, 1 MiB",
+        [](benchmark::internal::Benchmark *registered) {
+            registered->Unit(benchmark::kMillisecond)->MinTime(FullOrQuick(0.5, 0.05));
+        });
 }

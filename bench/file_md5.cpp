@@ -1,5 +1,6 @@
 // FileMD5 of a 256 MiB file against coreutils md5sum of the same file, warm cache.
-#include "RatioReporter.h"
+#include "BenchMode.h"
+#include "BenchResults.h"
 
 #include "app/Digests.h"
 
@@ -12,8 +13,7 @@
 
 namespace {
 
-constexpr qint64 kFileSize = qint64(256) << 20;
-
+qint64 g_fileSize = 0;
 QString g_path;
 
 QString WriteSampleFile(const QTemporaryDir &dir)
@@ -24,7 +24,7 @@ QString WriteSampleFile(const QTemporaryDir &dir)
         qFatal("cannot write %s", qPrintable(path));
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     quint32 state = 12345;
-    for (qint64 written = 0; written < kFileSize; written += chunk.size()) {
+    for (qint64 written = 0; written < g_fileSize; written += chunk.size()) {
         for (char &byte : chunk)
             byte = char((state = state * 1664525 + 1013904223) >> 24);
         file.write(chunk);
@@ -45,24 +45,24 @@ void BM_FileMD5(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(zelto::FileMD5(g_path));
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.SetBytesProcessed(state.iterations() * g_fileSize);
 }
 
 void BM_Md5sum(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(Md5sum(g_path));
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.SetBytesProcessed(state.iterations() * g_fileSize);
 }
-
-BENCHMARK(BM_FileMD5)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Md5sum)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    using namespace zelto::bench;
+    TakeQuickOption(argc, argv);
     QCoreApplication app(argc, argv);
+    g_fileSize = FullOrQuick(qint64(256) << 20, qint64(32) << 20);
     const QTemporaryDir dir;
     g_path = WriteSampleFile(dir);
     // Warms the cache and checks that both give the same digest.
@@ -71,5 +71,9 @@ int main(int argc, char **argv)
     std::printf("FileMD5 %s, md5sum %s\n", qPrintable(ours), qPrintable(theirs));
     if (ours != theirs)
         return 1;
-    return zelto::bench::RunAndPrintRatio(argc, argv, "BM_FileMD5", "BM_Md5sum", "FileMD5 / md5sum, 256 MiB");
+    PrintResult("file_md5.size", double(g_fileSize) / kMiB, "MiB");
+    return RunAndPrintRatio(argc, argv, "file_md5", { "BM_FileMD5", BM_FileMD5 }, { "BM_Md5sum", BM_Md5sum },
+        "FileMD5 / md5sum", [](benchmark::internal::Benchmark *registered) {
+            registered->Unit(benchmark::kMillisecond)->Iterations(FullOrQuick(5, 2));
+        });
 }

@@ -1,7 +1,9 @@
 // The launcher's start with the default skin: the time from starting the process to the
 // main window's first paint, and the resident memory at that moment. Each repetition starts
 // a packed launcher (offscreen, catalogue "local"), waits for the trace line of the first
-// paint, reads VmRSS and ends the process.
+// paint, reads VmRSS and ends the process. The figures are the medians.
+#include "BenchMode.h"
+#include "BenchResults.h"
 #include "SkinFiles.h"
 #include "app/AppendedDataWriter.h"
 #include "ui/SkinStream.h"
@@ -94,8 +96,21 @@ void LauncherStartToFirstPaint(benchmark::State &state)
     }
 }
 
-BENCHMARK(LauncherStartToFirstPaint)->Iterations(1)->Repetitions(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    using namespace zelto::bench;
+    TakeQuickOption(argc, argv);
+    const int starts = FullOrQuick(10, 3);
+    benchmark::RegisterBenchmark("LauncherStartToFirstPaint", LauncherStartToFirstPaint)
+        ->Iterations(1)->Repetitions(starts)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ResultReporter reporter;
+    RunBenchmarks(argc, argv, reporter);
+    const TFigure *start = reporter.Find("LauncherStartToFirstPaint");
+    if (!PrintTime(reporter, "launcher_start.ours", "LauncherStartToFirstPaint"))
+        return 1;
+    PrintResult("launcher_start.starts", starts);
+    PrintResult("launcher_start.memory", start->counters.at("VmRSS_MiB"), "MiB");
+    return 0;
+}

@@ -2,8 +2,8 @@
 // loopback through the launcher's package transfer against curl fetching the same file in the
 // same run. Before that, the peak resident memory (VmHWM) of the transfer alone for a 256 MiB
 // and a 1 GiB file: it must stay flat as the file grows.
+#include "BenchMode.h"
 #include "PackageBench.h"
-#include "RatioReporter.h"
 
 #include "OpSim.h"
 #include "update/PackageTransfer.h"
@@ -18,10 +18,9 @@
 
 namespace {
 
-constexpr qint64 kLargeFile = qint64(1) << 30;
-constexpr qint64 kSmallFile = qint64(256) << 20;
 constexpr char kPeakOption[] = "--transfer-peak";
 
+qint64 g_largeFile = 0;
 QString g_url;
 QString g_local;
 
@@ -50,7 +49,7 @@ void RemoveLocalFile() { QFile::remove(g_local); }
 
 void BM_PackageTransfer(benchmark::State &state)
 {
-    zelto::bench::RunsFromScratch(state, kLargeFile, RemoveLocalFile, [&state] {
+    zelto::bench::RunsFromScratch(state, g_largeFile, RemoveLocalFile, [&state] {
         if (!Transfer(g_url, g_local))
             state.SkipWithError("the package did not arrive whole");
     });
@@ -58,11 +57,8 @@ void BM_PackageTransfer(benchmark::State &state)
 
 void BM_Curl(benchmark::State &state)
 {
-    zelto::bench::RunsFromScratch(state, kLargeFile, RemoveLocalFile, [] { Curl(g_url, g_local); });
+    zelto::bench::RunsFromScratch(state, g_largeFile, RemoveLocalFile, [] { Curl(g_url, g_local); });
 }
-
-BENCHMARK(BM_PackageTransfer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Curl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 QJsonObject GeneratedFile(const char *path, qint64 size) { return { { "path", path }, { "generate", size } }; }
 
@@ -70,24 +66,30 @@ QJsonObject GeneratedFile(const char *path, qint64 size) { return { { "path", pa
 
 int main(int argc, char **argv)
 {
+    using namespace zelto::bench;
+    TakeQuickOption(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], kPeakOption) == 0) {
         const bool whole = Transfer(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-        zelto::bench::PrintPeakLine();
+        PrintPeakLine();
         return whole ? 0 : 1;
     }
+    g_largeFile = FullOrQuick(qint64(1) << 30, qint64(64) << 20);
+    const qint64 smallFile = FullOrQuick(qint64(256) << 20, qint64(16) << 20);
     zelto::opsim::OpSim simulator(QJsonObject { { "updates",
-        QJsonObject { { "files", QJsonArray { GeneratedFile("/files/large.bin", kLargeFile), GeneratedFile("/files/small.bin", kSmallFile) } } } } });
+        QJsonObject { { "files", QJsonArray { GeneratedFile("/files/large.bin", g_largeFile), GeneratedFile("/files/small.bin", smallFile) } } } } });
     simulator.Start();
     const QTemporaryDir folder;
     g_url = simulator.BaseUrl() + QStringLiteral("/files/large.bin");
     g_local = folder.filePath(QStringLiteral("large.bin"));
     const QString small = folder.filePath(QStringLiteral("small.bin"));
-    const qint64 smallPeak = zelto::bench::ChildPeakKilobytes(
-        { QLatin1String(kPeakOption), simulator.BaseUrl() + QStringLiteral("/files/small.bin"), small });
-    const qint64 largePeak = zelto::bench::ChildPeakKilobytes({ QLatin1String(kPeakOption), g_url, g_local });
-    std::printf("PEAK package transfer VmHWM: 256 MiB file %.1f MiB, 1 GiB file %.1f MiB\n", double(smallPeak) / 1024,
-        double(largePeak) / 1024);
+    const bool peaks = MeasureAndPrintPeaks("package_transfer", "package transfer",
+        { smallFile, { QLatin1String(kPeakOption), simulator.BaseUrl() + QStringLiteral("/files/small.bin"), small } },
+        { g_largeFile, { QLatin1String(kPeakOption), g_url, g_local } });
     QFile::remove(small);
-    return zelto::bench::RunAndPrintRatio(argc, argv, "BM_PackageTransfer", "BM_Curl", "package transfer / curl, 1 GiB from zelto-opsim");
+    const int ratio = RunAndPrintRatio(argc, argv, "package_transfer", { "BM_PackageTransfer", BM_PackageTransfer },
+        { "BM_Curl", BM_Curl }, "package transfer / curl from zelto-opsim", [](benchmark::internal::Benchmark *registered) {
+            registered->Unit(benchmark::kMillisecond)->Iterations(FullOrQuick(3, 1));
+        });
+    return peaks ? ratio : 1;
 }

@@ -2,8 +2,8 @@
 // package unpacking against bsdtar -xf of the same file, warm cache. Before that, the peak
 // resident memory (VmHWM) of the unpacking alone for a 100 MiB and a 500 MiB package: it must
 // stay flat as the package grows.
+#include "BenchMode.h"
 #include "PackageBench.h"
-#include "RatioReporter.h"
 
 #include "update/PackageUnpacking.h"
 
@@ -20,10 +20,9 @@
 namespace {
 
 constexpr qint64 kEntrySize = 256 << 10;
-constexpr qint64 kLargePackage = qint64(500) << 20;
-constexpr qint64 kSmallPackage = qint64(100) << 20;
 constexpr char kPeakOption[] = "--unpack-peak";
 
+qint64 g_largePackage = 0;
 QString g_package;
 QString g_target;
 
@@ -85,7 +84,7 @@ void EmptyTarget() { QDir(g_target).removeRecursively(); }
 
 void BM_UnpackPackage(benchmark::State &state)
 {
-    zelto::bench::RunsFromScratch(state, kLargePackage, EmptyTarget, [&state] {
+    zelto::bench::RunsFromScratch(state, g_largePackage, EmptyTarget, [&state] {
         if (!Unpack(g_package, g_target))
             state.SkipWithError("the package was not unpacked");
     });
@@ -93,33 +92,36 @@ void BM_UnpackPackage(benchmark::State &state)
 
 void BM_Bsdtar(benchmark::State &state)
 {
-    zelto::bench::RunsFromScratch(state, kLargePackage, EmptyTarget, [] { Bsdtar(g_package, g_target); });
+    zelto::bench::RunsFromScratch(state, g_largePackage, EmptyTarget, [] { Bsdtar(g_package, g_target); });
 }
-
-BENCHMARK(BM_UnpackPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Bsdtar)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    using namespace zelto::bench;
+    TakeQuickOption(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], kPeakOption) == 0) {
         const bool unpacked = Unpack(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-        zelto::bench::PrintPeakLine();
+        PrintPeakLine();
         return unpacked ? 0 : 1;
     }
+    g_largePackage = FullOrQuick(qint64(500) << 20, qint64(50) << 20);
+    const qint64 smallPackage = FullOrQuick(qint64(100) << 20, qint64(10) << 20);
     const QTemporaryDir folder;
-    g_package = WritePackage(folder.filePath(QStringLiteral("large.zip")), kLargePackage);
+    g_package = WritePackage(folder.filePath(QStringLiteral("large.zip")), g_largePackage);
     g_target = folder.filePath(QStringLiteral("out"));
-    const QString small = WritePackage(folder.filePath(QStringLiteral("small.zip")), kSmallPackage);
-    const qint64 smallPeak = zelto::bench::ChildPeakKilobytes(
-        { QLatin1String(kPeakOption), small, folder.filePath(QStringLiteral("peak-small")) });
-    const qint64 largePeak = zelto::bench::ChildPeakKilobytes(
-        { QLatin1String(kPeakOption), g_package, folder.filePath(QStringLiteral("peak-large")) });
-    std::printf("PEAK unpacking VmHWM: 100 MiB package %.1f MiB, 500 MiB package %.1f MiB\n", double(smallPeak) / 1024,
-        double(largePeak) / 1024);
+    const QString small = WritePackage(folder.filePath(QStringLiteral("small.zip")), smallPackage);
+    const bool peaks = MeasureAndPrintPeaks("package_unpacking", "unpacking",
+        { smallPackage, { QLatin1String(kPeakOption), small, folder.filePath(QStringLiteral("peak-small")) } },
+        { g_largePackage, { QLatin1String(kPeakOption), g_package, folder.filePath(QStringLiteral("peak-large")) } });
     QDir(folder.filePath(QStringLiteral("peak-small"))).removeRecursively();
     QDir(folder.filePath(QStringLiteral("peak-large"))).removeRecursively();
-    return zelto::bench::RunAndPrintRatio(argc, argv, "BM_UnpackPackage", "BM_Bsdtar", "package unpacking / bsdtar -xf, 500 MiB zip");
+    PrintResult("package_unpacking.files", double((g_largePackage + kEntrySize - 1) / kEntrySize), "files");
+    const int ratio = RunAndPrintRatio(argc, argv, "package_unpacking", { "BM_UnpackPackage", BM_UnpackPackage },
+        { "BM_Bsdtar", BM_Bsdtar }, "package unpacking / bsdtar -xf", [](benchmark::internal::Benchmark *registered) {
+            registered->Unit(benchmark::kMillisecond)->Iterations(FullOrQuick(3, 1));
+        });
+    return peaks ? ratio : 1;
 }

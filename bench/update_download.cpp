@@ -1,7 +1,8 @@
 // An update tool's HTTP transfer of a 1 GiB file from the simulator against curl fetching the
-// same file in the same run, and the tool's peak resident memory for a 256 MiB and a 1 GiB
-// file (it must not grow with the file: the body goes straight to disk).
-#include "RatioReporter.h"
+// same file in the same run. Before that, the tool's peak resident memory (VmHWM) for a
+// 256 MiB and a 1 GiB file: it must not grow with the file, the body goes straight to disk.
+#include "BenchMode.h"
+#include "PackageBench.h"
 
 #include "OpSim.h"
 #include "update/uUpdateTools.h"
@@ -13,83 +14,80 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
-constexpr qint64 kFileSize = 1024 * kMiB;
+constexpr char kPeakOption[] = "--download-peak";
 
 std::unique_ptr<zelto::opsim::OpSim> g_simulator;
 QString g_folder;
+qint64 g_largeFile = 0;
 
 QString FileUrl(qint64 size) { return g_simulator->BaseUrl() + QStringLiteral("/files/%1.bin").arg(size); }
 
-// The process's peak resident set in KiB since the last reset.
-qint64 PeakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6));
-    return -1;
-}
-
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-bool ToolDownload(qint64 size)
+bool ToolDownload(const QString &url, qint64 size)
 {
     zelto::TUpdateItem item;
-    item.Url = FileUrl(size);
+    item.Url = url;
     const auto tool = zelto::TUpdateTool::CreateTool(item);
-    return tool->DoDownload() && QFile(tool->FTempFileName).size() == size;
+    const bool whole = tool->DoDownload() && QFile(tool->FTempFileName).size() == size;
+    QFile::remove(tool->FTempFileName);
+    return whole;
 }
 
 void BM_UpdateToolDownload(benchmark::State &state)
 {
     for (auto _ : state)
-        if (!ToolDownload(kFileSize))
+        if (!ToolDownload(FileUrl(g_largeFile), g_largeFile))
             state.SkipWithError("the download failed");
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.SetBytesProcessed(state.iterations() * g_largeFile);
 }
 
 void BM_Curl(benchmark::State &state)
 {
     for (auto _ : state) {
         QProcess curl;
-        curl.start(QStringLiteral("curl"), {"-sS", "-o", g_folder + "/curl.bin", FileUrl(kFileSize)});
+        curl.start(QStringLiteral("curl"), {"-sS", "-o", g_folder + "/curl.bin", FileUrl(g_largeFile)});
         if (!curl.waitForFinished(-1) || curl.exitCode() != 0)
             state.SkipWithError("curl failed");
     }
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.SetBytesProcessed(state.iterations() * g_largeFile);
 }
 
-BENCHMARK(BM_UpdateToolDownload)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Curl)->Unit(benchmark::kMillisecond)->Iterations(3);
+zelto::bench::TPeakInput PeakInput(qint64 size)
+{
+    return { size, { QLatin1String(kPeakOption), FileUrl(size), QString::number(size) } };
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    using namespace zelto::bench;
+    TakeQuickOption(argc, argv);
     QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], kPeakOption) == 0) {
+        const bool whole = ToolDownload(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
+        PrintPeakLine();
+        return whole ? 0 : 1;
+    }
+    // The tool's temporary files go into a folder of this run's own; the child runs inherit it.
     const QTemporaryDir dir;
     g_folder = dir.path();
     qputenv("TMPDIR", dir.path().toLocal8Bit());
+    g_largeFile = FullOrQuick(qint64(1) << 30, qint64(64) << 20);
+    const qint64 smallFile = FullOrQuick(qint64(256) << 20, qint64(16) << 20);
     QJsonArray files;
-    for (const qint64 size : {256 * kMiB, kFileSize})
+    for (const qint64 size : {smallFile, g_largeFile})
         files.append(QJsonObject{{"path", QStringLiteral("/files/%1.bin").arg(size)}, {"generate", double(size)}});
     g_simulator = std::make_unique<zelto::opsim::OpSim>(QJsonObject{{"updates", QJsonObject{{"files", files}}}});
     g_simulator->Start();
-    for (const qint64 size : {256 * kMiB, kFileSize}) {
-        ResetPeakResident();
-        const qint64 before = PeakResidentKiB();
-        const bool whole = ToolDownload(size);
-        std::printf("peak resident memory, %lld MiB download: %lld KiB (%lld KiB before)%s\n", size / kMiB,
-            PeakResidentKiB(), before, whole ? "" : " FAILED");
-    }
-    const int result = zelto::bench::RunAndPrintRatio(argc, argv, "BM_UpdateToolDownload", "BM_Curl",
-        "update tool / curl, 1 GiB over loopback");
+    const bool peaks = MeasureAndPrintPeaks("update_download", "update tool download", PeakInput(smallFile),
+                                            PeakInput(g_largeFile));
+    const int ratio = RunAndPrintRatio(argc, argv, "update_download", { "BM_UpdateToolDownload", BM_UpdateToolDownload },
+        { "BM_Curl", BM_Curl }, "update tool / curl over loopback", [](benchmark::internal::Benchmark *registered) {
+            registered->Unit(benchmark::kMillisecond)->Iterations(FullOrQuick(3, 1));
+        });
     g_simulator.reset();
-    return result;
+    return peaks ? ratio : 1;
 }

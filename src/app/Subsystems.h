@@ -77,8 +77,9 @@ public:
 class IClientDownloader {
 public:
     virtual ~IClientDownloader() = default;
-    static constexpr int kNormalRun = 0;   // also the repair button's
+    static constexpr int kNormalRun = 0;   // the start-up pass's
     static constexpr int kFirstAidRun = 1; // the first-aid button's
+    static constexpr int kRepairRun = 2;   // the repair button's: the main package again
     virtual void OpenDown(int kind) = 0;
 };
 

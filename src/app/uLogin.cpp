@@ -171,7 +171,10 @@ void TuClientApp::SaveSettings()
 
 void TuClientApp::SaveServerListCache() { m_localSettings.SaveServerListCache(); }
 
-void TuClientApp::OpenRepair() { DoHttp(); }
+void TuClientApp::OpenRepair()
+{
+    Forward(m_subsystems.downloader, [](IClientDownloader &downloader) { downloader.OpenDown(IClientDownloader::kRepairRun); });
+}
 
 void TuClientApp::DoHttp()
 {

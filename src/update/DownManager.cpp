@@ -57,9 +57,10 @@ void TDownManager::OpenDown(int kind)
         return;
     FShownText.clear();
     const bool bo360 = kind == kFirstAidRun;
-    if (bo360)
+    const bool repair = kind == kRepairRun;
+    if (bo360 || repair)
         FShared.State = rsCheck;
-    FRun = std::make_unique<TDownLoads>(FShared, FHost->RunSource(), bo360, false);
+    FRun = std::make_unique<TDownLoads>(FShared, FHost->RunSource(), bo360, repair);
     FRun->start();
     FTimer.start();
 }

@@ -51,8 +51,8 @@ public:
     // Stops a run's packages and ends its thread.
     ~TDownManager() override;
 
-    // Opens a run unless one exists. A first-aid run starts from the check; a normal run goes
-    // on from the state the last run left, so after a finished run it performs no step.
+    // Opens a run unless one exists. A first-aid or repair run starts from the check; a normal
+    // run goes on from the state the last run left, so after a finished run it performs no step.
     void OpenDown(int kind) override;
 
     // The timer's handler: one look at the run. The label is written when what the run

@@ -1,9 +1,11 @@
 #include "PlayerRoad.h"
 
 #include "GateService.h"
+#include "support/PackageBuilders.h"
 #include "support/ProbeClient.h"
 #include "support/ToolRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -53,6 +55,37 @@ QJsonObject LauncherConfiguration(const QString &base)
         { "sSdkAppKey", "key-1" }, { "sSdkChannel", "ch-1" }, { "nGMNum", 3 }, { "nGMChannel", 1201 } };
 }
 
+const QString kPackagePath = QStringLiteral("/files/mod_fgbrel.zip");
+
+// The cocos client as its main package holds it: folders, marker files, zelto-probe as the
+// program (executable once unpacked).
+QByteArray ClientPackage()
+{
+    const TClientLayout &layout = ClientLayout(TClientKind::Cocos);
+    QFile probe(ProbeProgram());
+    EXPECT_TRUE(probe.open(QIODevice::ReadOnly)) << ProbeProgram().toStdString();
+    QList<TPackageEntry> entries { { layout.executable, probe.readAll(), false, true } };
+    for (const QString &folder : layout.folders)
+        entries.append({ folder + QLatin1Char('/'), {}, true });
+    for (const QString &file : layout.files)
+        entries.append({ file, {} });
+    return BuildZip(entries);
+}
+
+// Every mod list names the package folder and the resource version the packages are asked with.
+QJsonObject WithPackageFolder(QJsonObject source)
+{
+    QJsonObject document = source.value("document").toObject();
+    QJsonArray mods = document.value("modData").toArray();
+    QJsonObject mod = mods.first().toObject();
+    mod.insert("winURL", "{base}/files/");
+    mods.replace(0, mod);
+    document.insert("modData", mods);
+    document.insert("resVer", "?v=3");
+    source.insert("document", document);
+    return source;
+}
+
 void WriteText(const QString &path, const QByteArray &text)
 {
     QFile file(path);
@@ -89,9 +122,44 @@ void PlayerRoad::Serve(const QJsonObject &scenario)
     PackLauncher();
 }
 
+void PlayerRoad::ServeWithoutClient(const QJsonObject &packageFault)
+{
+    const QString launcherFolder = state.Path() + QStringLiteral(u"/玩家 的'下载\"$HOME%/");
+    launcher = launcherFolder + kTitle;
+    clientFolder = launcherFolder + QStringLiteral("GameClient1201/");
+    m_clientInstalled = false;
+    ASSERT_TRUE(QDir().mkpath(launcherFolder));
+
+    QJsonObject scenario = RoadScenario();
+    QJsonObject catalogue = scenario.value("catalogue").toObject();
+    for (const char *sources : { "modLists", "backups" }) {
+        QJsonArray lists = catalogue.value(sources).toArray();
+        for (qsizetype i = 0; i < lists.size(); ++i)
+            lists.replace(i, WithPackageFolder(lists.at(i).toObject()));
+        catalogue.insert(sources, lists);
+    }
+    scenario.insert("catalogue", catalogue);
+    clientPackage = ClientPackage();
+    QJsonObject package { { "path", kPackagePath }, { "base64", QString::fromLatin1(clientPackage.toBase64()) } };
+    if (!packageFault.isEmpty())
+        package.insert("fault", packageFault);
+    // No version document is served: the main package is the whole client.
+    scenario.insert("updates", QJsonObject { { "files", QJsonArray { package } } });
+    Serve(scenario);
+}
+
+QList<QByteArray> PlayerRoad::PackageRangesAsked() const
+{
+    QList<QByteArray> ranges;
+    for (const opsim::TRecordedRequest &request : simulator->RequestsTo(kPackagePath))
+        ranges << request.Header("Range");
+    return ranges;
+}
+
 void PlayerRoad::PackLauncher()
 {
-    ASSERT_FALSE(InstallProbeClient(clientFolder, TClientKind::Cocos).isEmpty());
+    if (m_clientInstalled)
+        ASSERT_FALSE(InstallProbeClient(clientFolder, TClientKind::Cocos).isEmpty());
     const QString config = state.Path() + QStringLiteral("/config.json");
     WriteText(config, QJsonDocument(LauncherConfiguration(simulator->BaseUrl())).toJson());
     const TToolRun pack = RunProgram(ToolPath(QStringLiteral("zelto-pack")),

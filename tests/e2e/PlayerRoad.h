@@ -37,6 +37,12 @@ protected:
     static QJsonObject RoadScenario();
     // Starts the simulator and packs the launcher against it.
     void Serve(const QJsonObject &scenario = RoadScenario());
+    // The launcher alone in a folder of its own, no client anywhere: the operator also serves
+    // the client's main package (`packageFault` on its transfer, when given), which the
+    // launcher installs into the client folder it creates next to itself.
+    void ServeWithoutClient(const QJsonObject &packageFault = {});
+    // The Range header of every request for the main package, in order.
+    QList<QByteArray> PackageRangesAsked() const;
 
     // The player waits for the servers, picks the server once the tree takes a choice again
     // (the client update the start-up pass opened has ended; meanwhile its progress has the
@@ -64,9 +70,11 @@ protected:
     std::unique_ptr<opsim::OpSim> simulator;
     QString clientFolder;
     QString launcher;
+    QByteArray clientPackage; // the main package served by ServeWithoutClient
 
 private:
     void PackLauncher();
+    bool m_clientInstalled = true; // a probe client in the launcher's folder
     QProcessEnvironment LauncherEnvironment() const;
 
     std::unique_ptr<TLauncherRun> m_run;

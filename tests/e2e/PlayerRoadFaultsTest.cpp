@@ -1,12 +1,11 @@
 // The player's road when the operator's side misbehaves: each fault is met the way a player
 // meets it, and the road still ends in the started client.
-// (A package download cut in the middle and resumed joins these with the client package
-// downloader, whose run starts with the catalogue.)
 #include "PlayerRoad.h"
 
 #include "GateService.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace zelto::testing {
 namespace {
@@ -82,6 +81,32 @@ TEST_F(PlayerRoad, ThePlatformAnsweringGarbageOnceThePlayerPressesStartAgain)
     ASSERT_EQ(Requests("login").size(), 2);
     EXPECT_TRUE(Requests("login").first().Note.contains(QStringLiteral("garbage")));
     EXPECT_EQ(Requests("sec_login").size(), 1);
+}
+
+TEST_F(PlayerRoad, APackageDownloadCutInTheMiddleResumesWhereItStopped)
+{
+    const int cutAfter = 1 << 20;
+    ServeWithoutClient({ { "kind", "cut" }, { "afterBytes", cutAfter }, { "count", 1 } });
+    RunToEnd(WholeRoad());
+    ExpectClientStartedWithTheSession();
+
+    // Qt may repeat the cut request by itself; the launcher's own next request starts at the cut.
+    QList<QByteArray> ranges = PackageRangesAsked();
+    ranges.removeAll("bytes=0-");
+    EXPECT_EQ(ranges, QList<QByteArray>({ "bytes=" + QByteArray::number(cutAfter) + "-" }));
+    EXPECT_TRUE(InOrder(Events(), { "serverlist", "/files/mod_fgbrel.zip", "/files/mod_fgbrel.zip", "login" }));
+}
+
+TEST_F(PlayerRoad, APackageThatCannotBeFetchedLeavesNoClientToStart)
+{
+    ServeWithoutClient({ { "kind", "status" }, { "status", 404 } });
+    RunToEnd({ "wait-servers", QStringLiteral(u"wait-status 更新未完成：mod_fgbrel.zip 未能下载或解压，请稍后重试"),
+        "pick-server " + kServer, "wait-status " + kServerGood, "type Account " + kAccount,
+        "type Password " + kPassword, "click Start", "choose-subaccount " + kSubAccountEntry,
+        QStringLiteral(u"wait-status 客户端文件“Game.exe”不存在，无法启动游戏"), "end" });
+
+    EXPECT_FALSE(QFileInfo::exists(clientFolder + QStringLiteral("Game.exe")));
+    EXPECT_FALSE(QFileInfo::exists(state.Path() + QStringLiteral("/client-report.json")));
 }
 
 } // namespace

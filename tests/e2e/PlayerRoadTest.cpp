@@ -3,6 +3,8 @@
 #include "GateService.h"
 #include "PlatformCall.h"
 #include "deploy/Deployment.h"
+#include "app/PathHelpers.h"
+#include "update/LauncherInstallation.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -103,6 +105,24 @@ TEST_F(PlayerRoad, AScriptThatCannotBeRunIsRefusedBeforeTheWindowOpens)
     const TLauncherRun &run = RunToEnd({ "wait-servers", "press Start" }, 2);
     EXPECT_TRUE(run.Output().contains(QStringLiteral("line 2: unknown command \"press\""))) << run.Output().toStdString();
     EXPECT_TRUE(Requests("gateway").isEmpty());
+}
+
+TEST_F(PlayerRoad, FromAnEmptyFolderTheLauncherInstallsTheClientAndStartsIt)
+{
+    ServeWithoutClient();
+    RunToEnd(WholeRoad());
+    ExpectClientStartedWithTheSession();
+
+    EXPECT_EQ(ReadMachineRegistry(TRegistryKind::rkString, QLatin1String(kClientFolderKey), ClientFolderValueName(1201)).Text,
+        clientFolder);
+    EXPECT_EQ(PackageRangesAsked(), QList<QByteArray>({ "bytes=0-" }));
+    ASSERT_FALSE(Requests("/files/mod_fgbrel.zip").isEmpty());
+    EXPECT_EQ(Requests("/files/mod_fgbrel.zip").first().Query, QStringLiteral("v=3"));
+    QFile launcherCopy(clientFolder + QStringLiteral("ZeltoLogin.exe"));
+    QFile packed(launcher);
+    ASSERT_TRUE(launcherCopy.open(QIODevice::ReadOnly) && packed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(launcherCopy.readAll() == packed.readAll());
+    EXPECT_TRUE(InOrder(Events(), { "serverlist", "/files/mod_fgbrel.zip", "login", "sec_login" }));
 }
 
 } // namespace

@@ -72,7 +72,8 @@ protected:
         simulator->SetFault(kFiles + name, opsim::TFault::FromJson(fault, QStringLiteral("test")));
     }
 
-    // Presses a button's operation and waits until the presenter has closed the run.
+    // Opens a run as the start-up pass (DoHttp) or a button does and waits until the presenter
+    // has closed it.
     void Run(void (TuClientApp::*operation)())
     {
         (app.get()->*operation)();
@@ -113,6 +114,8 @@ protected:
         WriteFile(state.LauncherPath(), PackedLauncher(MakeElfImage(), content));
     }
 
+    void ServeCatalogueWithClientPackages();
+
     TLauncherConfiguration record = Configuration(); // the controller's
     std::unique_ptr<opsim::OpSim> simulator;
 };
@@ -135,7 +138,7 @@ TEST_P(ClientPackage, MissingMainProgramFetchesOnlyTheMainPackage)
     const TGameClient client { Client(), kind.kind };
     WriteFile(EnvironmentFileName(client), "an earlier environment");
 
-    Run(&TuClientApp::OpenRepair);
+    Run(&TuClientApp::DoHttp);
 
     EXPECT_EQ(Requested(), QStringList({ kFiles + kVersionDocument, kFiles + package + kResVer }));
     EXPECT_EQ(RangesAsked(package), QList<QByteArray>({ "bytes=0-" }));
@@ -177,7 +180,7 @@ TEST_P(PatchVersions, PatchFollowsTheAnnouncedVersion)
     if (c.local)
         WriteLocalVersion(Client() + kVersionDocument, QString::fromLatin1(c.local));
 
-    Run(&TuClientApp::OpenRepair);
+    Run(&TuClientApp::DoHttp);
 
     QStringList expected { kFiles + kVersionDocument };
     if (c.patched)
@@ -203,14 +206,14 @@ TEST_F(ClientDownloader, PatchThatFailsIsFetchedAgainNextTime)
     WriteLocalVersion(Client() + kVersionDocument, QStringLiteral("1.0"));
     SetFault(kPatch, { { "kind", "status" }, { "status", 404 }, { "count", 1 } });
 
-    Run(&TuClientApp::OpenRepair);
+    Run(&TuClientApp::DoHttp);
     EXPECT_EQ(Status(), TDownLoads::kIncomplete.arg(kPatch));
     EXPECT_EQ(StatusColour(), QColor(255, 0, 0));
     EXPECT_EQ(LocalDocumentVersion(Client() + kVersionDocument), QStringLiteral("1.0"));
 
     // The launcher's next start.
     app->Subsystems().downloader = std::make_unique<TDownManager>(std::make_unique<TDownManagerHost>(*app));
-    Run(&TuClientApp::OpenRepair);
+    Run(&TuClientApp::DoHttp);
     EXPECT_EQ(ReadAll(Client() + QStringLiteral("patch.txt")), QByteArray("patch"));
     EXPECT_EQ(LocalDocumentVersion(Client() + kVersionDocument), QStringLiteral("1.1"));
     EXPECT_EQ(Status(), TDownLoads::kFinished);
@@ -227,7 +230,7 @@ TEST_F(ClientDownloader, TransferCutAfterTenMegabytesResumesFromThere)
             { "fault", QJsonObject { { "kind", "cut" }, { "afterBytes", 10485760 }, { "count", 1 } } } } });
     WriteLocalVersion(Client() + kVersionDocument, QStringLiteral("1.0"));
 
-    Run(&TuClientApp::OpenRepair);
+    Run(&TuClientApp::DoHttp);
 
     // Qt may repeat the cut GET by itself; the launcher's own second attempt starts at the cut.
     QList<QByteArray> attempts = RangesAsked(QStringLiteral("mod_fgbrel.zip"));
@@ -256,7 +259,7 @@ TEST_F(ClientDownloader, PackageThatNeverArrivesWholeIsNotUnpacked)
         SetFault(QStringLiteral("mod_fgbrel.zip"), c.fault);
         WriteLocalVersion(Client() + kVersionDocument, QStringLiteral("1.0"));
 
-        Run(&TuClientApp::OpenRepair);
+        Run(&TuClientApp::DoHttp);
 
         // Qt may repeat a cut GET by itself; each range counts once.
         QList<QByteArray> attempts = RangesAsked(QStringLiteral("mod_fgbrel.zip"));
@@ -278,7 +281,7 @@ TEST_F(ClientDownloader, CocosPackageNamesAreRepaired)
                 TZipCompression::Deflate, true)) });
     WriteLocalVersion(Client() + kVersionDocument, QStringLiteral("1.0"));
 
-    Run(&TuClientApp::OpenRepair);
+    Run(&TuClientApp::DoHttp);
 
     EXPECT_EQ(ReadAll(Client() + QStringLiteral("Game.exe")), ProbeBytes()); // described "game Module"
     EXPECT_EQ(ReadAll(Client() + QStringLiteral(u"说明.txt")), QByteArray("readme"));
@@ -306,20 +309,21 @@ TEST_F(ClientDownloader, NormalRunAfterAFinishedRunPerformsNoStep)
     WriteFile(Client() + QStringLiteral("Game.exe"), ProbeBytes());
     Serve({ VersionFile(kVersionDocument, QStringLiteral("1.0")) });
     WriteLocalVersion(Client() + kVersionDocument, QStringLiteral("1.0"));
-    Run(&TuClientApp::OpenRepair);
+    Run(&TuClientApp::DoHttp);
     ASSERT_EQ(Requested().size(), 1);
     simulator->ClearLog();
     QFile::remove(Client() + QStringLiteral("Game.exe"));
     Find<TuInfLable>("Status")->clear();
 
-    Run(&TuClientApp::OpenRepair);
+    Run(&TuClientApp::DoHttp);
 
     EXPECT_TRUE(Requested().isEmpty());
     EXPECT_EQ(Status(), TDownLoads::kFinished); // the last run's text, shown once more
     EXPECT_TRUE(Find<QWidget>("Servers")->isEnabled());
 }
 
-TEST_F(ClientDownloader, StartupPassBringsTheClientInPlace)
+// A catalogue whose mod list points at the client's packages, and a controller that loads it.
+void ClientDownloader::ServeCatalogueWithClientPackages()
 {
     WriteLauncher({});
     const QJsonObject modList { { "resVer", kResVer },
@@ -338,6 +342,11 @@ TEST_F(ClientDownloader, StartupPassBringsTheClientInPlace)
     record.ServerListURL.SetText(simulator->BaseUrl() + QStringLiteral("/gsl/gateway"));
     CloseLauncher();
     SetUp(); // a controller with that address
+}
+
+TEST_F(ClientDownloader, StartupPassBringsTheClientInPlace)
+{
+    ServeCatalogueWithClientPackages();
 
     ASSERT_TRUE(RunStartupPass());
     ASSERT_TRUE(WaitFor([this] { return !ClientUpdateRunning(*app); }, 60000));
@@ -346,6 +355,25 @@ TEST_F(ClientDownloader, StartupPassBringsTheClientInPlace)
     EXPECT_EQ(ReadAll(g_sBrelPath + QStringLiteral("Game.exe")), ProbeBytes());
     EXPECT_EQ(ReadAll(g_sBrelPath + QStringLiteral("patch.txt")), QByteArray("patch"));
     EXPECT_EQ(Status(), TDownLoads::kFinished);
+}
+
+TEST_F(ClientDownloader, RepairAfterTheStartupPassFetchesTheMainPackageAgain)
+{
+    ServeCatalogueWithClientPackages();
+    ASSERT_TRUE(RunStartupPass());
+    ASSERT_TRUE(WaitFor([this] { return !ClientUpdateRunning(*app); }, 60000));
+    WriteFile(g_sBrelPath + QStringLiteral("Game.exe"), "damaged");
+    simulator->ClearLog();
+    Find<TuInfLable>("Status")->clear();
+
+    Run(&TuClientApp::OpenRepair);
+
+    // The package is fetched whole again; the patch of the same version is not.
+    EXPECT_EQ(Requested(), QStringList({ kFiles + kVersionDocument, kFiles + QStringLiteral("mod_fgbrel.zip") + kResVer }));
+    EXPECT_EQ(RangesAsked(QStringLiteral("mod_fgbrel.zip")), QList<QByteArray>({ "bytes=0-" }));
+    EXPECT_EQ(ReadAll(g_sBrelPath + QStringLiteral("Game.exe")), ProbeBytes());
+    EXPECT_EQ(Status(), TDownLoads::kFinished);
+    EXPECT_TRUE(Find<QWidget>("Servers")->isEnabled());
 }
 
 class FirstAid : public ClientDownloader {
