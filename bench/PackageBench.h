@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 
 namespace zelto::bench {
 
@@ -45,6 +46,18 @@ inline qint64 PeakResidentKilobytes()
 
 // The child's side: what it prints once its operation is done.
 inline void PrintPeakLine() { std::printf("%s%lld\n", kPeakLinePrefix, static_cast<long long>(PeakResidentKilobytes())); }
+
+// The child's whole run when this program was started as `option` FIRST SECOND: `operation`
+// on the two arguments, then its peak; its exit status. Nothing when started otherwise.
+template <typename Operation>
+std::optional<int> RunAsPeakChild(int argc, char **argv, const char *option, Operation operation)
+{
+    if (argc != 4 || qstrcmp(argv[1], option) != 0)
+        return std::nullopt;
+    const bool done = operation(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    PrintPeakLine();
+    return done ? 0 : 1;
+}
 
 // Runs this program with `arguments`; the peak its child run printed, in KiB, or -1.
 inline qint64 ChildPeakKilobytes(const QStringList &arguments)

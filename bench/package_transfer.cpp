@@ -69,11 +69,8 @@ int main(int argc, char **argv)
     using namespace zelto::bench;
     TakeQuickOption(argc, argv);
     QCoreApplication app(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], kPeakOption) == 0) {
-        const bool whole = Transfer(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-        PrintPeakLine();
-        return whole ? 0 : 1;
-    }
+    if (const std::optional<int> status = RunAsPeakChild(argc, argv, kPeakOption, Transfer))
+        return *status;
     g_largeFile = FullOrQuick(qint64(1) << 30, qint64(64) << 20);
     const qint64 smallFile = FullOrQuick(qint64(256) << 20, qint64(16) << 20);
     zelto::opsim::OpSim simulator(QJsonObject { { "updates",

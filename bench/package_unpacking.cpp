@@ -102,11 +102,8 @@ int main(int argc, char **argv)
     using namespace zelto::bench;
     TakeQuickOption(argc, argv);
     QCoreApplication app(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], kPeakOption) == 0) {
-        const bool unpacked = Unpack(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-        PrintPeakLine();
-        return unpacked ? 0 : 1;
-    }
+    if (const std::optional<int> status = RunAsPeakChild(argc, argv, kPeakOption, Unpack))
+        return *status;
     g_largePackage = FullOrQuick(qint64(500) << 20, qint64(50) << 20);
     const qint64 smallPackage = FullOrQuick(qint64(100) << 20, qint64(10) << 20);
     const QTemporaryDir folder;

@@ -66,11 +66,9 @@ int main(int argc, char **argv)
     using namespace zelto::bench;
     TakeQuickOption(argc, argv);
     QCoreApplication app(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], kPeakOption) == 0) {
-        const bool whole = ToolDownload(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
-        PrintPeakLine();
-        return whole ? 0 : 1;
-    }
+    const auto download = [](const QString &url, const QString &size) { return ToolDownload(url, size.toLongLong()); };
+    if (const std::optional<int> status = RunAsPeakChild(argc, argv, kPeakOption, download))
+        return *status;
     // The tool's temporary files go into a folder of this run's own; the child runs inherit it.
     const QTemporaryDir dir;
     g_folder = dir.path();

@@ -1,5 +1,6 @@
 #include "GateService.h"
 #include "OpSim.h"
+#include "ScenarioRefusal.h"
 #include "app/HttpClient.h"
 #include "protocol/GateToken.h"
 #include "support/EventWait.h"
@@ -55,14 +56,8 @@ TEST(GateService, ScenarioMistakesAreNamed)
         {R"({"gate": {"servers": [{"name": "a", "afterAnswer": [{"message": {"ident": 504, "colour": 1}}]}]}})",
             "afterAnswer[0].message: unknown member \"colour\""},
     };
-    for (const Case &c : cases) {
-        try {
-            OpSim simulator(QJsonDocument::fromJson(c.scenario).object());
-            ADD_FAILURE() << c.scenario << ": accepted";
-        } catch (const TScenarioError &error) {
-            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.message))) << error.what();
-        }
-    }
+    for (const Case &c : cases)
+        ExpectRefused(QJsonDocument::fromJson(c.scenario).object(), c.scenario, c.message);
 }
 
 TEST(GateService, ChallengesChecksTheAnswerAndRunsTheEntrysActions)

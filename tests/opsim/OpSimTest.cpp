@@ -1,4 +1,5 @@
 #include "OpSim.h"
+#include "ScenarioRefusal.h"
 #include "app/HttpClient.h"
 
 #include <gtest/gtest.h>
@@ -49,14 +50,8 @@ TEST(OpSim, ScenarioMistakesAreNamed)
         {"sealed text outside code page 936", R"({"catalogue": {"serverLists": [{"path": "/s", "text": "\u0e01", "sealed": true}]}})",
             "code page 936"},
     };
-    for (const Case &c : cases) {
-        try {
-            OpSim simulator(QJsonDocument::fromJson(c.scenario).object());
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const TScenarioError &error) {
-            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.message))) << c.name << ": " << error.what();
-        }
-    }
+    for (const Case &c : cases)
+        ExpectRefused(QJsonDocument::fromJson(c.scenario).object(), c.name, c.message);
 }
 
 TEST(OpSim, RecordsEveryRequest)

@@ -1,4 +1,5 @@
 #include "OpSim.h"
+#include "ScenarioRefusal.h"
 #include "PlatformService.h"
 #include "app/HttpClient.h"
 #include "deploy/Deployment.h"
@@ -55,14 +56,8 @@ TEST(PlatformService, ScenarioMistakesAreNamed)
         {R"({"platform": {"faults": {"signin": {"kind": "down"}}}})", "platform.faults: unknown member \"signin\""},
         {R"({"platform": {"faults": {"login": {"kind": "sluggish"}}}})", "platform.faults.login: unknown fault kind"},
     };
-    for (const Case &c : cases) {
-        try {
-            OpSim simulator(QJsonDocument::fromJson(c.scenario).object());
-            ADD_FAILURE() << c.scenario << ": accepted";
-        } catch (const TScenarioError &error) {
-            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.message))) << error.what();
-        }
-    }
+    for (const Case &c : cases)
+        ExpectRefused(QJsonDocument::fromJson(c.scenario).object(), c.scenario, c.message);
 }
 
 TEST(PlatformService, ChecksTheSignatureTheExtAndTheIdentity)

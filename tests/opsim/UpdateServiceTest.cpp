@@ -1,4 +1,5 @@
 #include "OpSim.h"
+#include "ScenarioRefusal.h"
 #include "ServedContent.h"
 #include "UpdateService.h"
 #include "app/HttpClient.h"
@@ -225,14 +226,8 @@ TEST_F(UpdateService, ScenarioMistakesAreNamed)
             "must hold 1 different names"},
         {"slow without speed", R"({"files": [{"path": "/f", "text": "a", "fault": {"kind": "slow"}}]})", "bytesPerSecond"},
     };
-    for (const Case &c : cases) {
-        try {
-            OpSim simulator(QJsonObject{{"updates", QJsonDocument::fromJson(c.section).object()}});
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const TScenarioError &error) {
-            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.message))) << c.name << ": " << error.what();
-        }
-    }
+    for (const Case &c : cases)
+        ExpectRefused(QJsonObject{{"updates", QJsonDocument::fromJson(c.section).object()}}, c.name, c.message);
 }
 
 TEST(UpdateServiceProgram, NamesTheNetdiskHostAndTheAlbumBase)
