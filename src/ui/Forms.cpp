@@ -103,13 +103,13 @@ bool TuCustomForm::SetSkinProperty(const QString &name, const TComponentValue &v
         return true;
     }
     if (name == QLatin1String("ClientWidth") || name == QLatin1String("ClientHeight")) {
-        const auto number = IntegerValue(value);
+        const auto number = PixelValue(value);
         if (!number)
             return false;
         if (name == QLatin1String("ClientWidth"))
-            resize(int(*number), height());
+            resize(*number, height());
         else
-            resize(width(), int(*number));
+            resize(width(), *number);
         return true;
     }
     if (name == QLatin1String("TransparentColor")) {

@@ -29,11 +29,11 @@ void TuControl::SetHint(const QString &hint)
 
 bool TuControl::SetGeometryProperty(const QString &name, const TComponentValue &value)
 {
-    const auto number = IntegerValue(value);
+    const auto number = PixelValue(value);
     if (!number)
         return false;
     QRect geometry = m_self.geometry();
-    const int n = int(*number);
+    const int n = *number;
     if (name == QLatin1String("Left"))
         geometry.moveLeft(n);
     else if (name == QLatin1String("Top"))

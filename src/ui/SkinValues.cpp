@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelto {
@@ -119,6 +120,14 @@ std::optional<qint64> IntegerValue(const TComponentValue &value)
     }
 }
 
+std::optional<int> PixelValue(const TComponentValue &value)
+{
+    const std::optional<qint64> number = IntegerValue(value);
+    if (!number)
+        return std::nullopt;
+    return int(std::clamp<qint64>(*number, -kMaxSkinPixels, kMaxSkinPixels));
+}
+
 std::optional<bool> BooleanValue(const TComponentValue &value)
 {
     if (value.kind == TValueKind::True)
@@ -199,14 +208,14 @@ bool ApplyFontProperty(SkinFont &font, const QString &subName, const TComponentV
         return true;
     }
     if (subName == QLatin1String("Height") || subName == QLatin1String("Size")) {
-        const auto number = IntegerValue(value);
+        const auto number = PixelValue(value);
         if (!number || *number == 0)
             return false;
         // A negative height is the character height in pixels; a size is in points.
         const int pixels = subName == QLatin1String("Height")
-            ? int(qAbs(*number))
+            ? qAbs(*number)
             : int(std::lround(qAbs(*number) * 96.0 / 72.0));
-        font.font.setPixelSize(qMax(1, pixels));
+        font.font.setPixelSize(qBound(1, pixels, kMaxSkinPixels));
         return true;
     }
     if (subName == QLatin1String("Color")) {

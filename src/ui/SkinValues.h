@@ -17,6 +17,10 @@
 namespace zelto {
 
 std::optional<qint64> IntegerValue(const TComponentValue &value);
+// A position or size in pixels, within what a window can sensibly be: a damaged skin's
+// value of millions would have the window and its pictures allocate gigabytes.
+inline constexpr int kMaxSkinPixels = 8192;
+std::optional<int> PixelValue(const TComponentValue &value); // -kMaxSkinPixels to kMaxSkinPixels
 std::optional<bool> BooleanValue(const TComponentValue &value);
 std::optional<QString> TextValue(const TComponentValue &value);   // texts and identifiers
 QStringList TextListValue(const TComponentValue &value);          // a list of texts

@@ -397,6 +397,24 @@ TEST(SkinReading, BlendValueCountsOnlyWhileBlendingIsOn)
     }
 }
 
+TEST(SkinReading, AbsurdSizesAreKeptWithinWhatAWindowCanBe)
+{
+    // A damaged skin's numbers of billions would have the window allocate gigabytes to paint.
+    TuForm window;
+    ReadComponentTree(window, Node(QStringLiteral("TuForm"), QStringLiteral("W"),
+        { Prop(QStringLiteral("ClientWidth"), IntValue(1'668'236'369)), Prop(QStringLiteral("ClientHeight"), IntValue(600)) },
+        { Node(QStringLiteral("TuLable"), QStringLiteral("Wide"),
+            { Prop(QStringLiteral("Left"), IntValue(-3'000'000'000)), Prop(QStringLiteral("Width"), IntValue(5'000'000'000)),
+              Prop(QStringLiteral("Height"), IntValue(20)), Prop(QStringLiteral("Font.Height"), IntValue(-2'000'000'000)) }) }));
+    EXPECT_EQ(window.width(), kMaxSkinPixels);
+    EXPECT_EQ(window.height(), 600);
+    const QWidget *wide = window.findChild<QWidget *>(QStringLiteral("Wide"));
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->geometry(), QRect(-kMaxSkinPixels, 0, kMaxSkinPixels, 20));
+    EXPECT_EQ(wide->font().pixelSize(), kMaxSkinPixels);
+    EXPECT_FALSE(window.grab().isNull());
+}
+
 TEST(SkinReading, DamagedSkinKeepsWhatWasRead)
 {
     const TComponentStreamWrite written = WriteComponentStream(SkinWithEveryClass());
