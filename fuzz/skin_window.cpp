@@ -15,7 +15,9 @@ using namespace zelto;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(*argc, *argv);
+    // Never destroyed: libFuzzer ends the process through exit(), after Qt's own thread data
+    // is gone, and the application's destructor would then touch it.
+    new QApplication(*argc, *argv);
     return 0;
 }
 
