@@ -62,9 +62,7 @@ const QString kPackagePath = QStringLiteral("/files/mod_fgbrel.zip");
 QByteArray ClientPackage()
 {
     const TClientLayout &layout = ClientLayout(TClientKind::Cocos);
-    QFile probe(ProbeProgram());
-    EXPECT_TRUE(probe.open(QIODevice::ReadOnly)) << ProbeProgram().toStdString();
-    QList<TPackageEntry> entries { { layout.executable, probe.readAll(), false, true } };
+    QList<TPackageEntry> entries { { layout.executable, ProbeProgramBytes(), false, true } };
     for (const QString &folder : layout.folders)
         entries.append({ folder + QLatin1Char('/'), {}, true });
     for (const QString &file : layout.files)

@@ -22,6 +22,13 @@ constexpr int kReportDeadlineMs = 60000;
 
 QString ProbeProgram() { return ToolPath(QStringLiteral("zelto-probe")); }
 
+QByteArray ProbeProgramBytes()
+{
+    QFile probe(ProbeProgram());
+    EXPECT_TRUE(probe.open(QIODevice::ReadOnly)) << ProbeProgram().toStdString();
+    return probe.readAll();
+}
+
 QString InstallProbeClient(const QString &clientFolder, TClientKind kind)
 {
     try {

@@ -10,6 +10,7 @@
 namespace zelto::testing {
 
 QString ProbeProgram(); // the built zelto-probe
+QByteArray ProbeProgramBytes(); // its content, as a client package carries it
 
 // A client folder of the kind with the probe as its executable; the probe's path.
 QString InstallProbeClient(const QString &clientFolder, TClientKind kind);

@@ -35,8 +35,6 @@ QJsonObject VersionFile(const QString &name, const QString &version)
     return { { "path", kFiles + name }, { "document", QJsonObject { { "version", version } } } };
 }
 
-QByteArray ProbeBytes() { return ReadAll(ProbeProgram()); }
-
 // A UTF-8 name as a system with code page 936 reads it when nothing says it is UTF-8.
 QString AsCodePageText(const QString &name) { return os::FromAnsi(name.toUtf8()); }
 
@@ -130,7 +128,7 @@ TEST_P(ClientPackage, MissingMainProgramFetchesOnlyTheMainPackage)
     const QString package = kind.kind == TClientKind::Quorra3D ? QStringLiteral("Quorra3D.zip") : QStringLiteral("mod_fgbrel.zip");
     Serve({ VersionFile(kVersionDocument, QStringLiteral("1.2.3")),
         FileEntry(kFiles + package,
-            BuildZip({ { layout.executable, ProbeBytes() }, { QStringLiteral("mod_fgbrel/"), {}, true },
+            BuildZip({ { layout.executable, ProbeProgramBytes() }, { QStringLiteral("mod_fgbrel/"), {}, true },
                 { QStringLiteral("mod_fgbrel/ui.png"), "png" }, { QStringLiteral("LICENSE"), "text" },
                 { QStringLiteral("data/readme"), "last" } })),
         FileEntry(kFiles + kPatch, BuildZip({ { QStringLiteral("patch.txt"), "patch" } })) });
@@ -142,7 +140,7 @@ TEST_P(ClientPackage, MissingMainProgramFetchesOnlyTheMainPackage)
 
     EXPECT_EQ(Requested(), QStringList({ kFiles + kVersionDocument, kFiles + package + kResVer }));
     EXPECT_EQ(RangesAsked(package), QList<QByteArray>({ "bytes=0-" }));
-    EXPECT_EQ(ReadAll(Client() + layout.executable), ProbeBytes());
+    EXPECT_EQ(ReadAll(Client() + layout.executable), ProbeProgramBytes());
     EXPECT_EQ(ReadAll(Client() + QStringLiteral("mod_fgbrel/ui.png")), QByteArray("png"));
     EXPECT_EQ(ReadAll(Client() + QStringLiteral("data/readme")), QByteArray("last")); // the last entry
     // The cocos client takes only names with an extension, and the last entry.
@@ -174,7 +172,7 @@ class PatchVersions : public ClientDownloader, public ::testing::WithParamInterf
 TEST_P(PatchVersions, PatchFollowsTheAnnouncedVersion)
 {
     const TVersionCase c = GetParam();
-    WriteFile(Client() + QStringLiteral("Game.exe"), ProbeBytes());
+    WriteFile(Client() + QStringLiteral("Game.exe"), ProbeProgramBytes());
     Serve({ VersionFile(kVersionDocument, QString::fromLatin1(c.remote)),
         FileEntry(kFiles + kPatch, BuildZip({ { QStringLiteral("patch.txt"), "patch" } })) });
     if (c.local)
@@ -200,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Comparisons, PatchVersions,
 
 TEST_F(ClientDownloader, PatchThatFailsIsFetchedAgainNextTime)
 {
-    WriteFile(Client() + QStringLiteral("Game.exe"), ProbeBytes());
+    WriteFile(Client() + QStringLiteral("Game.exe"), ProbeProgramBytes());
     Serve({ VersionFile(kVersionDocument, QStringLiteral("1.1")),
         FileEntry(kFiles + kPatch, BuildZip({ { QStringLiteral("patch.txt"), "patch" } })) });
     WriteLocalVersion(Client() + kVersionDocument, QStringLiteral("1.0"));
@@ -223,7 +221,7 @@ TEST_F(ClientDownloader, TransferCutAfterTenMegabytesResumesFromThere)
 {
     const QByteArray big = Numbered(12 << 20, 5);
     const QString package = state.Path() + QStringLiteral("/mod_fgbrel.zip");
-    WriteFile(package, BuildZip({ { QStringLiteral("Game.exe"), ProbeBytes() }, { QStringLiteral("res/big.dat"), big } },
+    WriteFile(package, BuildZip({ { QStringLiteral("Game.exe"), ProbeProgramBytes() }, { QStringLiteral("res/big.dat"), big } },
                            TZipCompression::Store));
     Serve({ VersionFile(kVersionDocument, QStringLiteral("1.0")),
         QJsonObject { { "path", kFiles + QStringLiteral("mod_fgbrel.zip") }, { "file", package },
@@ -243,7 +241,7 @@ TEST_F(ClientDownloader, TransferCutAfterTenMegabytesResumesFromThere)
 
 TEST_F(ClientDownloader, PackageThatNeverArrivesWholeIsNotUnpacked)
 {
-    const QByteArray zip = BuildZip({ { QStringLiteral("Game.exe"), ProbeBytes() } }, TZipCompression::Store);
+    const QByteArray zip = BuildZip({ { QStringLiteral("Game.exe"), ProbeProgramBytes() } }, TZipCompression::Store);
     const struct {
         const char *name;
         QJsonObject fault;
@@ -276,14 +274,14 @@ TEST_F(ClientDownloader, CocosPackageNamesAreRepaired)
 {
     Serve({ VersionFile(kVersionDocument, QStringLiteral("1.0")),
         FileEntry(kFiles + QStringLiteral("mod_fgbrel.zip"),
-            BuildZip({ { AsCodePageText(QStringLiteral(u"游戏.exe")), ProbeBytes() },
+            BuildZip({ { AsCodePageText(QStringLiteral(u"游戏.exe")), ProbeProgramBytes() },
                          { AsCodePageText(QStringLiteral(u"说明.txt")), "readme" } },
                 TZipCompression::Deflate, true)) });
     WriteLocalVersion(Client() + kVersionDocument, QStringLiteral("1.0"));
 
     Run(&TuClientApp::DoHttp);
 
-    EXPECT_EQ(ReadAll(Client() + QStringLiteral("Game.exe")), ProbeBytes()); // described "game Module"
+    EXPECT_EQ(ReadAll(Client() + QStringLiteral("Game.exe")), ProbeProgramBytes()); // described "game Module"
     EXPECT_EQ(ReadAll(Client() + QStringLiteral(u"说明.txt")), QByteArray("readme"));
 }
 
@@ -306,7 +304,7 @@ TEST_F(ClientDownloader, RepairDuringARunDoesNothingAndClosingEndsTheRun)
 
 TEST_F(ClientDownloader, NormalRunAfterAFinishedRunPerformsNoStep)
 {
-    WriteFile(Client() + QStringLiteral("Game.exe"), ProbeBytes());
+    WriteFile(Client() + QStringLiteral("Game.exe"), ProbeProgramBytes());
     Serve({ VersionFile(kVersionDocument, QStringLiteral("1.0")) });
     WriteLocalVersion(Client() + kVersionDocument, QStringLiteral("1.0"));
     Run(&TuClientApp::DoHttp);
@@ -336,7 +334,7 @@ void ClientDownloader::ServeCatalogueWithClientPackages()
             { "modLists", QJsonArray { QJsonObject { { "path", "/gsl/main/mod_1001.json" }, { "document", modList } } } },
             { "serverLists", QJsonArray { QJsonObject { { "path", "/gsl/main/srv_1001.json" }, { "document", serverList } } } } } },
         { "updates", QJsonObject { { "files", QJsonArray { VersionFile(kVersionDocument, QStringLiteral("1.0")),
-            FileEntry(kFiles + QStringLiteral("mod_fgbrel.zip"), BuildZip({ { QStringLiteral("Game.exe"), ProbeBytes() } })),
+            FileEntry(kFiles + QStringLiteral("mod_fgbrel.zip"), BuildZip({ { QStringLiteral("Game.exe"), ProbeProgramBytes() } })),
             FileEntry(kFiles + kPatch, BuildZip({ { QStringLiteral("patch.txt"), "patch" } })) } } } } });
     simulator->Start();
     record.ServerListURL.SetText(simulator->BaseUrl() + QStringLiteral("/gsl/gateway"));
@@ -352,7 +350,7 @@ TEST_F(ClientDownloader, StartupPassBringsTheClientInPlace)
     ASSERT_TRUE(WaitFor([this] { return !ClientUpdateRunning(*app); }, 60000));
 
     EXPECT_NE(g_sBrelPath, Client());
-    EXPECT_EQ(ReadAll(g_sBrelPath + QStringLiteral("Game.exe")), ProbeBytes());
+    EXPECT_EQ(ReadAll(g_sBrelPath + QStringLiteral("Game.exe")), ProbeProgramBytes());
     EXPECT_EQ(ReadAll(g_sBrelPath + QStringLiteral("patch.txt")), QByteArray("patch"));
     EXPECT_EQ(Status(), TDownLoads::kFinished);
 }
@@ -371,7 +369,7 @@ TEST_F(ClientDownloader, RepairAfterTheStartupPassFetchesTheMainPackageAgain)
     // The package is fetched whole again; the patch of the same version is not.
     EXPECT_EQ(Requested(), QStringList({ kFiles + kVersionDocument, kFiles + QStringLiteral("mod_fgbrel.zip") + kResVer }));
     EXPECT_EQ(RangesAsked(QStringLiteral("mod_fgbrel.zip")), QList<QByteArray>({ "bytes=0-" }));
-    EXPECT_EQ(ReadAll(g_sBrelPath + QStringLiteral("Game.exe")), ProbeBytes());
+    EXPECT_EQ(ReadAll(g_sBrelPath + QStringLiteral("Game.exe")), ProbeProgramBytes());
     EXPECT_EQ(Status(), TDownLoads::kFinished);
     EXPECT_TRUE(Find<QWidget>("Servers")->isEnabled());
 }
@@ -406,7 +404,7 @@ TEST_F(FirstAid, NothingNewerAndNoCarriedPackageStartsNothing)
 
 TEST_F(FirstAid, CarriedToolIsUnpackedAndStarted)
 {
-    WriteLauncher(BuildZip({ { QStringLiteral("kit/bin/SuperKillller.exe"), ProbeBytes(), false, true } }));
+    WriteLauncher(BuildZip({ { QStringLiteral("kit/bin/SuperKillller.exe"), ProbeProgramBytes(), false, true } }));
     Serve({ VersionFile(FirstAidVersionFileName(true), QStringLiteral("1.0")) });
     WriteLocalVersion(LocalDocument(), QStringLiteral("1.0"));
 
