@@ -2,9 +2,9 @@
 
 #include "app/TextRules.h"
 #include "os/AnsiCodePage.h"
+#include "os/ReplacedFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace zelto {
 namespace {
@@ -156,12 +156,10 @@ void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
 
 bool TIniFile::Save() const
 {
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
     for (const QByteArray &line : FRawLines)
-        file.write(line + "\r\n");
-    return file.commit();
+        bytes += line + "\r\n";
+    return os::ReplaceFileContent(FFileName, bytes);
 }
 
 } // namespace zelto

@@ -3,10 +3,10 @@
 #include "app/IniFile.h"
 #include "app/PasswordCodec.h"
 #include "app/TextRules.h"
+#include "os/ReplacedFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace zelto {
 
@@ -101,11 +101,7 @@ void TLocalSettings::LoadServerListCache()
 
 bool TLocalSettings::SaveServerListCache()
 {
-    QSaveFile file(ServerListCacheFileName());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(EncryptConfigString(g_sServerListCache).toLatin1() + "\r\n");
-    return file.commit();
+    return os::ReplaceFileContent(ServerListCacheFileName(), EncryptConfigString(g_sServerListCache).toLatin1() + "\r\n");
 }
 
 } // namespace zelto

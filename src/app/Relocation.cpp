@@ -4,12 +4,12 @@
 #include "app/Termination.h"
 #include "app/Trace.h"
 #include "os/Processes.h"
+#include "os/ReplacedFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zelto {
 namespace {
@@ -17,12 +17,6 @@ namespace {
 const QString kTargetFolderName = QStringLiteral("zeltoprime/");
 
 QString TempFolder() { return QDir::tempPath() + QLatin1Char('/'); }
-
-bool WriteWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 } // namespace
 
@@ -68,8 +62,8 @@ QString WriteRelaunchBatch(const QString &launcherPath, const QString &targetFol
     const QString batch = stem + QStringLiteral(".bat");
     const QString shell = stem + QStringLiteral(".sh");
     const os::TScript script = RelaunchScript(launcherPath, TempFolder(), targetFolder, fileName, processId);
-    WriteWhole(batch, script.BatchText());
-    if (WriteWhole(shell, script.ShellText()))
+    os::ReplaceFileContent(batch, script.BatchText());
+    if (os::ReplaceFileContent(shell, script.ShellText()))
         os::StartHiddenScript(shell, targetFolder);
     return batch;
 }

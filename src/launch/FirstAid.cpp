@@ -4,11 +4,11 @@
 #include "app/Trace.h"
 #include "launch/ProgramStartText.h"
 #include "os/Processes.h"
+#include "os/ReplacedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -23,19 +23,21 @@ QString Bitness(bool bo64) { return bo64 ? QStringLiteral("64") : QStringLiteral
 
 void CopyRange(QFile &from, qint64 offset, qint64 length, const QString &to)
 {
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly) || !from.seek(offset))
-        Fail(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+    os::TReplacedFile out(to);
+    if (!out.Open())
+        Fail(out.ErrorString());
+    if (!from.seek(offset))
+        Fail(QStringLiteral("cannot read %1: %2").arg(from.fileName(), from.errorString()));
     for (qint64 left = length; left > 0;) {
         const QByteArray chunk = from.read(std::min(left, kCopyChunk));
         if (chunk.isEmpty())
             Fail(QStringLiteral("cannot read %1: %2").arg(from.fileName(), from.errorString()));
-        if (out.write(chunk) != chunk.size())
-            Fail(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+        if (!out.Write(chunk))
+            Fail(out.ErrorString());
         left -= chunk.size();
     }
-    if (!out.commit())
-        Fail(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+    if (!out.Commit())
+        Fail(out.ErrorString());
 }
 
 void StartTool(const QFileInfo &tool)

@@ -2,9 +2,9 @@
 
 #include "app/Trace.h"
 #include "launch/XxteaBlock.h"
+#include "os/ReplacedFile.h"
 #include "platform/PlatformTrace.h"
 
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -72,13 +72,12 @@ void WriteEncryptedFile(const QString &fileName, const QString &text)
     for (const QString &line : EncryptedFileTraceLines(fileName, text, plain.size(), sealed.size()))
         Trace(line);
 
-    QSaveFile file(fileName);
+    os::TReplacedFile file(fileName);
     // A client folder the launcher may write files in but not create new ones still gets
     // its environment file.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sealed) != sealed.size() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()).toStdString());
+    file.AllowWritingInPlace();
+    if (!file.Open() || !file.Write(sealed) || !file.Commit())
+        throw std::runtime_error(file.ErrorString().toStdString());
 }
 
 } // namespace zelto

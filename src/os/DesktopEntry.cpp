@@ -1,8 +1,9 @@
 #include "os/DesktopEntry.h"
 
+#include "os/ReplacedFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <array>
@@ -101,11 +102,7 @@ bool WriteDesktopEntry(const QString &path, const QString &target, const QString
 {
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(DesktopEntryText(target, title).toUtf8());
-    if (!file.commit())
+    if (!ReplaceFileContent(path, DesktopEntryText(target, title).toUtf8()))
         return false;
     return QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
 }

@@ -1,10 +1,10 @@
 #include "os/Scripts.h"
 
 #include "os/AnsiCodePage.h"
+#include "os/ReplacedFile.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 
 namespace zelto::os {
 namespace {
@@ -137,11 +137,7 @@ QString ShellQuoted(const QString &text)
 
 bool WriteAndStartScript(const TScript &script, const QString &scriptPath, const QString &workingFolder)
 {
-    QSaveFile file(scriptPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(script.ShellText());
-    if (!file.commit())
+    if (!ReplaceFileContent(scriptPath, script.ShellText()))
         return false;
     QProcess process;
     process.setProgram(QStringLiteral("/bin/sh"));

@@ -1,13 +1,13 @@
 #include "update/PackageVersion.h"
 
 #include "app/TextRules.h"
+#include "os/ReplacedFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -67,9 +67,9 @@ void SaveVersionDocument(const QString &path, const QString &text)
     QByteArray bytes;
     for (const QString &line : SplitLines(text))
         bytes += line.toUtf8() + "\r\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    QString error;
+    if (!os::ReplaceFileContent(path, bytes, &error))
+        throw std::runtime_error(error.toStdString());
 }
 
 } // namespace zelto

@@ -2,10 +2,10 @@
 
 #include "app/Guid.h"
 #include "app/Trace.h"
+#include "os/ReplacedFile.h"
 #include "update/UpdateFiles.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace zelto {
 
@@ -31,9 +31,9 @@ QString WriteReplaceScript(const TReplacement &replacement, qint64 processId)
 {
     const QString stem = TempFolder() + NewGuidHex();
     const os::TScript script = ReplaceScript(replacement, TempFolder(), processId);
-    QSaveFile batch(stem + QStringLiteral(".bat"));
-    if (!batch.open(QIODevice::WriteOnly) || batch.write(script.BatchText()) < 0 || !batch.commit())
-        Trace(QStringLiteral(u"无法写入更新脚本 %1").arg(batch.fileName()));
+    QString error;
+    if (!os::ReplaceFileContent(stem + QStringLiteral(".bat"), script.BatchText(), &error))
+        Trace(QStringLiteral(u"无法写入更新脚本 %1").arg(error));
     if (!os::WriteAndStartScript(script, stem + QStringLiteral(".sh"), QDir::currentPath()))
         Trace(QStringLiteral(u"无法启动更新脚本 %1.sh").arg(stem));
     return stem + QStringLiteral(".bat");

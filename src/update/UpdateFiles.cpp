@@ -1,9 +1,10 @@
 #include "update/UpdateFiles.h"
 
+#include "os/ReplacedFile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace zelto {
@@ -38,17 +39,15 @@ bool ReplaceFileWithCopy(const QString &source, const QString &target, QFileDevi
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly))
+    os::TReplacedFile output(target);
+    if (!output.Open())
         return false;
     while (!input.atEnd()) {
         const QByteArray block = input.read(kCopyBlockSize);
-        if (block.isEmpty() || output.write(block) != block.size()) {
-            output.cancelWriting();
-            break;
-        }
+        if (block.isEmpty() || !output.Write(block))
+            return false;
     }
-    return output.commit() && QFile::setPermissions(target, permissions);
+    return output.Commit() && QFile::setPermissions(target, permissions);
 }
 
 QFileDevice::Permissions PermissionsToKeep(const QString &target)

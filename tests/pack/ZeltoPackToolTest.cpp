@@ -192,7 +192,7 @@ TEST_F(ZeltoPack, BadInputEndsWithStatus2AndNamesTheProblem)
         { pack + QStringList { QStringLiteral("--config=missing.json"), QStringLiteral("--skin=skin.txt") }, 2,
           "cannot read configuration 'missing.json'" },
         { { QStringLiteral("pack"), QStringLiteral("--launcher=launcher"), good, QStringLiteral("--skin=skin.txt"),
-            QStringLiteral("-o"), QStringLiteral("no/such/folder/out") }, 1, "cannot write 'no/such/folder/out'" },
+            QStringLiteral("-o"), QStringLiteral("no/such/folder/out") }, 1, "cannot write no/such/folder/out" },
         { { QStringLiteral("inspect"), QStringLiteral("launcher") }, 2, "launcher: no configuration trailer: field 'Flag' is 0" },
         { { QStringLiteral("inspect"), QStringLiteral("short") }, 2, "short: is 10 bytes long" },
         { { QStringLiteral("inspect") }, 2, "inspect: expected 1 file argument(s), got 0" },

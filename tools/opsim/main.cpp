@@ -3,12 +3,12 @@
 #include "GateService.h"
 #include "OpSim.h"
 #include "UpdateService.h"
+#include "os/ReplacedFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <csignal>
 #include <cstdio>
@@ -40,10 +40,10 @@ void PrintError(const QString &message)
 
 bool WriteFile(const QString &fileName, const QByteArray &content)
 {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+    QString error;
+    if (zelto::os::ReplaceFileContent(fileName, content, &error))
         return true;
-    PrintError(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+    PrintError(QStringLiteral("cannot write %1").arg(error));
     return false;
 }
 

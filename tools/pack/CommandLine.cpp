@@ -1,9 +1,9 @@
 #include "CommandLine.h"
 
 #include "Command.h"
+#include "os/ReplacedFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -72,9 +72,9 @@ QByteArray ReadInputFile(const QString &path, const QString &role)
 
 void WriteOutputFile(const QString &path, const QByteArray &bytes, bool executable)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw TToolError { QStringLiteral("cannot write '%1': %2").arg(path, file.errorString()), kExitFailure };
+    QString error;
+    if (!os::ReplaceFileContent(path, bytes, &error))
+        throw TToolError { QStringLiteral("cannot write %1").arg(error), kExitFailure };
     constexpr QFileDevice::Permissions kExecute = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     if (executable && !QFile::setPermissions(path, QFile::permissions(path) | kExecute))
         throw TToolError { QStringLiteral("cannot make '%1' executable").arg(path), kExitFailure };

@@ -3,11 +3,11 @@
 // writes what it received (command line, launch record, environment file) as one JSON file.
 #include "ProbeInstall.h"
 #include "ProbeReport.h"
+#include "os/ReplacedFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <stdexcept>
@@ -78,9 +78,9 @@ int Record(const QString &program, const QStringList &arguments)
 
     const QString output = OutputPath(program);
     const QByteArray json = QJsonDocument(ProbeReport(program, arguments, QDir::currentPath())).toJson(QJsonDocument::Indented);
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        return Fail(kExitWriteFailed, QStringLiteral("cannot write the report %1: %2").arg(output, file.errorString()));
+    QString error;
+    if (!os::ReplaceFileContent(output, json, &error))
+        return Fail(kExitWriteFailed, QStringLiteral("cannot write the report %1").arg(error));
     if (!validStatus)
         return Fail(kExitBadInput, QStringLiteral("%1 is '%2', not a number").arg(QLatin1String(kExitVariable), chosenStatus));
     return status;
