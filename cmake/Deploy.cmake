@@ -33,6 +33,16 @@ set(ZELTO_GATE_CONNECT_DEADLINE_MS "10000" CACHE STRING
   "Deadline of a login-gate connect; reported as a time-out (10060)")
 set(ZELTO_GATEWAY_SPACING_MS "10000" CACHE STRING
   "Least spacing between gateway attempt starts (run-time override: ZELTO_GATEWAY_SPACING_MS)")
+set(ZELTO_LOW_SPEED_BYTES_PER_SECOND "1024" CACHE STRING
+  "Low-speed floor of HTTP transfers: slower than this over the window counts as a stall")
+set(ZELTO_LOW_SPEED_WINDOW_MS "30000" CACHE STRING
+  "Window of the low-speed floor (run-time override: ZELTO_LOW_SPEED_WINDOW_MS)")
+set(ZELTO_CATALOGUE_DEADLINE_MS "60000" CACHE STRING
+  "The longest a catalogue request (gateway, mod list, server list) may take in all")
+set(ZELTO_PACKAGE_CONNECTIONS "8" CACHE STRING
+  "Connections that fetch one client package in parallel segments")
+set(ZELTO_PACKAGE_MIN_SEGMENT_BYTES "4194304" CACHE STRING
+  "Smallest segment of a client package worth a connection of its own")
 
 # The character substitution of the mod list's substituted form: 43 rows, each a plain ASCII
 # character and the four UTF-16 code units that stand for it (hexadecimal), 172 distinct

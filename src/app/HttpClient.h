@@ -15,7 +15,8 @@
 // timers and painting go on but a second click cannot re-enter; on a worker thread it waits
 // in that thread's own loop and ends early when the thread is asked to stop
 // (QThread::requestInterruption). Every request ends after deploy::HttpTimeoutMs without data,
-// and after TotalTimeoutMs in all when a request sets it.
+// when its body comes slower than the low-speed floor over its window, and after
+// TotalTimeoutMs in all when a request sets it.
 namespace zelto {
 
 using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
@@ -49,7 +50,13 @@ struct THttpRequest {
     // Small answers that must come whole (the account platform's): a server trickling data
     // cannot hold the request longer than this. 0: no limit beyond the transfer time-out.
     int TotalTimeoutMs = 0;
+    // A body slower than this many bytes a second, measured over each window, ends the
+    // request as a silence would. 0: no floor.
+    qint64 LowSpeedBytesPerSecond = deploy::LowSpeedBytesPerSecond();
+    int LowSpeedWindowMs = deploy::LowSpeedWindowMs();
     qint64 MaxBodyBytes = 64 * 1024 * 1024; // a longer answer held in memory fails the request
+    // The most a streamed answer (OnData) holds back while its pieces are stored.
+    qint64 StreamBufferBytes = 16 * 1024 * 1024;
 
     // Streaming (downloads): when OnData is set the body is handed over in pieces instead of
     // being kept. OnHead sees status and headers before the first piece; returning false from

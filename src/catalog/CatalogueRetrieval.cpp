@@ -42,12 +42,20 @@ qint32 RequestTime()
     return UnixTimeStamp(QDateTime::currentDateTime());
 }
 
-// Gateway and mod-list requests; the signed ones follow redirects on their own host only.
+// A catalogue request: signed ones follow redirects on their own host only, and none may hold
+// the player longer than the catalogue's deadline, however the server trickles.
+THttpRequest CatalogueRequest(const QString &address, const QByteArray &userAgent, THttpHeaders headers, bool isSigned)
+{
+    THttpRequest request = HttpGet(address, userAgent, std::move(headers));
+    request.SameHostRedirectsOnly = isSigned;
+    request.TotalTimeoutMs = deploy::CatalogueDeadlineMs();
+    return request;
+}
+
+// Gateway and mod-list requests.
 THttpResponse FetchCatalogue(const QString &address, bool isSigned)
 {
-    THttpRequest request = HttpGet(address, kBrowserAgent, {{QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache")}});
-    request.SameHostRedirectsOnly = isSigned;
-    return HttpFetch(request);
+    return HttpFetch(CatalogueRequest(address, kBrowserAgent, {{QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache")}}, isSigned));
 }
 
 } // namespace
@@ -202,8 +210,8 @@ void TCatalogueRetrieval::DownLoadSrvList(const QString &Url)
 {
     if (Url.isEmpty())
         return;
-    THttpRequest request = HttpGet(SignedDocumentAddress(Url, TCatalogueDocument::ServerList, RequestTime()), kIndyUserAgent);
-    request.SameHostRedirectsOnly = true;
+    const THttpRequest request = CatalogueRequest(
+        SignedDocumentAddress(Url, TCatalogueDocument::ServerList, RequestTime()), kIndyUserAgent, {}, true);
     FHost.Print(TMessageType::mtNormal, kServerListRequestStarts);
     QThread *worker = QThread::create([this, request] {
         const THttpResponse answer = HttpFetch(request);

@@ -13,6 +13,13 @@ QString FromEnvironment(const char *name, const char *builtValue)
     return value.isEmpty() ? QString::fromUtf8(builtValue) : QString::fromUtf8(value);
 }
 
+int FromEnvironment(const char *name, int builtValue)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value >= 0 ? value : builtValue;
+}
+
 } // namespace
 
 QString MessageCoderPassword() { return QString::fromUtf16(built::kMessageCoderPassword); }
@@ -29,12 +36,7 @@ QString ExtraParam() { return FromEnvironment("ZELTO_EXTRA_PARAM", built::kExtra
 QString NetdiskHost() { return FromEnvironment("ZELTO_NETDISK_HOST", built::kNetdiskHost); }
 QString AlbumBase() { return FromEnvironment("ZELTO_ALBUM_BASE", built::kAlbumBase); }
 
-int GatewaySpacingMs()
-{
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue("ZELTO_GATEWAY_SPACING_MS", &ok);
-    return ok && value >= 0 ? value : built::kGatewaySpacingMs;
-}
+int GatewaySpacingMs() { return FromEnvironment("ZELTO_GATEWAY_SPACING_MS", built::kGatewaySpacingMs); }
 
 std::span<const SubstitutionRow> SubstitutionTable()
 {
@@ -51,5 +53,10 @@ std::span<const SubstitutionRow> SubstitutionTable()
 
 int HttpTimeoutMs() { return built::kHttpTimeoutMs; }
 int GateConnectDeadlineMs() { return built::kGateConnectDeadlineMs; }
+qint64 LowSpeedBytesPerSecond() { return built::kLowSpeedBytesPerSecond; }
+int LowSpeedWindowMs() { return FromEnvironment("ZELTO_LOW_SPEED_WINDOW_MS", built::kLowSpeedWindowMs); }
+int CatalogueDeadlineMs() { return built::kCatalogueDeadlineMs; }
+int PackageConnections() { return built::kPackageConnections; }
+qint64 PackageMinSegmentBytes() { return built::kPackageMinSegmentBytes; }
 
 } // namespace zelto::deploy

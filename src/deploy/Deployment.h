@@ -29,6 +29,16 @@ int GatewaySpacingMs();   // ZELTO_GATEWAY_SPACING_MS
 
 int HttpTimeoutMs();
 int GateConnectDeadlineMs();
+// The low-speed floor of HTTP transfers: slower than this many bytes a second over the window
+// counts as a stall (window run-time override: ZELTO_LOW_SPEED_WINDOW_MS).
+qint64 LowSpeedBytesPerSecond();
+int LowSpeedWindowMs();
+// The longest a catalogue request (gateway, mod list, server list) may take in all.
+int CatalogueDeadlineMs();
+// Client packages: the connections that fetch one package in parallel segments, and the
+// smallest segment worth a connection of its own.
+int PackageConnections();
+qint64 PackageMinSegmentBytes();
 
 // One row of the mod-list character substitution: a plain ASCII character and the four
 // UTF-16 code units that stand for it in the substituted form.
