@@ -55,26 +55,32 @@ TTransferShape ShapeOf(qint64 size, const TFault &fault)
 } // namespace
 
 void Deliver(httplib::Response &response, const TReply &reply, const TFault &fault,
-    const std::function<bool(int ms)> &sleep)
+    const std::function<bool(int ms)> &sleep, const std::function<void(qint64 bytes)> &onSent)
 {
     response.status = reply.Status;
     for (const auto &[name, value] : reply.Headers)
         response.set_header(name.toStdString(), value.toStdString());
     if (!reply.Source && !ShapesTheTransfer(fault.Kind)) {
         response.set_content(reply.Body.toStdString(), reply.ContentType.toStdString());
+        if (onSent)
+            onSent(reply.Body.size());
         return;
     }
     const TBodySource source = SourceOf(reply);
     const TTransferShape shape = ShapeOf(source.Size, fault);
     response.set_content_provider(std::size_t(shape.Announced), reply.ContentType.toStdString(),
-        [source, shape, sleep](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+        [source, shape, sleep, onSent](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
             if (qint64(offset) >= shape.Sent)
                 return false; // drops the connection
             if (shape.PauseMs > 0 && !sleep(shape.PauseMs))
                 return false;
             const qint64 wanted = std::min({qint64(length), shape.Sent - qint64(offset), shape.Piece});
             const QByteArray piece = source.Read(qint64(offset), wanted);
-            return !piece.isEmpty() && sink.write(piece.constData(), std::size_t(piece.size()));
+            if (piece.isEmpty() || !sink.write(piece.constData(), std::size_t(piece.size())))
+                return false;
+            if (onSent)
+                onSent(piece.size());
+            return true;
         });
 }
 

@@ -15,7 +15,8 @@ struct Response;
 namespace zelto::opsim {
 
 // `sleep` waits between the pieces of a slow answer; false ends the answer (the simulator stops).
+// `onSent`, when given, counts the body's bytes as they go out.
 void Deliver(httplib::Response &response, const TReply &reply, const TFault &fault,
-    const std::function<bool(int ms)> &sleep);
+    const std::function<bool(int ms)> &sleep, const std::function<void(qint64 bytes)> &onSent = {});
 
 } // namespace zelto::opsim

@@ -17,6 +17,9 @@ namespace zelto::opsim {
 namespace {
 
 const QString kAdministration = QStringLiteral("/__opsim/");
+// A launcher fetches a package over several connections at once, each holding a thread while
+// it lasts, and still asks for pages and the catalogue meanwhile.
+constexpr std::size_t kServingThreads = 32;
 
 qint64 MonotonicMs()
 {
@@ -149,6 +152,7 @@ void OpSim::Start(quint16 port)
     const auto serve = [this](const httplib::Request &request, httplib::Response &response) { Serve(request, response); };
     FServer->Get(".*", serve).Post(".*", serve).Put(".*", serve).Delete(".*", serve);
     FServer->set_keep_alive_timeout(1);
+    FServer->new_task_queue = [] { return new httplib::ThreadPool(kServingThreads); };
     const int bound = port == 0 ? FServer->bind_to_any_port("127.0.0.1")
                                 : (FServer->bind_to_port("127.0.0.1", port) ? int(port) : -1);
     if (bound <= 0) {
@@ -192,6 +196,15 @@ QList<TRecordedRequest> OpSim::RequestsTo(const QString &endpoint) const
     return found;
 }
 
+qint64 OpSim::BytesSent(const QString &endpoint) const
+{
+    QMutexLocker lock(&FFaultMutex);
+    for (const TRegistered &registered : FEndpoints)
+        if (registered.endpoint.Name == endpoint)
+            return registered.sent->load();
+    return 0;
+}
+
 QJsonArray OpSim::EndpointsJson() const
 {
     QMutexLocker lock(&FFaultMutex);
@@ -202,6 +215,7 @@ QJsonArray OpSim::EndpointsJson() const
             {QStringLiteral("method"), QString::fromLatin1(registered.endpoint.Method)},
             {QStringLiteral("path"), registered.endpoint.Path},
             {QStringLiteral("fault"), registered.fault.ToJson()},
+            {QStringLiteral("sent"), double(registered.sent->load())},
         });
     }
     return endpoints;
@@ -307,7 +321,8 @@ void OpSim::Serve(const httplib::Request &request, httplib::Response &response)
         }
         break;
     }
-    Deliver(response, reply, fault, [this](int ms) { return Sleep(ms); });
+    const std::shared_ptr<std::atomic<qint64>> sent = FEndpoints[index].sent;
+    Deliver(response, reply, fault, [this](int ms) { return Sleep(ms); }, [sent](qint64 bytes) { *sent += bytes; });
     recorded.Status = reply.Status;
     if (!reply.Note.isEmpty())
         recorded.Note = reply.Note;

@@ -11,6 +11,7 @@
 
 #include <map>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,8 @@ public:
     QJsonArray EndpointsJson() const;
     // Throws TScenarioError for an endpoint that does not exist.
     void SetFault(const QString &endpoint, const TFault &fault);
+    // The bytes of answer bodies an endpoint has put on the wire so far; 0 for an unknown one.
+    qint64 BytesSent(const QString &endpoint) const;
 
 private:
     template <typename Service>
@@ -80,6 +83,7 @@ private:
     struct TRegistered {
         TEndpoint endpoint;
         TFault fault;
+        std::shared_ptr<std::atomic<qint64>> sent = std::make_shared<std::atomic<qint64>>(0);
     };
 
     void AddEndpoint(TEndpoint endpoint) override;

@@ -1,7 +1,9 @@
 #include "ServedContent.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QtEndian>
 
 #include <algorithm>
@@ -82,24 +84,35 @@ qint64 TServedContent::Size() const
     return FBytes.size();
 }
 
-TBodySource TServedContent::Open() const
+TBodySource TServedContent::Open(qint64 revision) const
 {
     switch (FKind) {
     case TKind::File: return FileSource(FPath);
-    case TKind::Generated: return {FSize, [](qint64 offset, qint64 length) { return GeneratedBytes(offset, length); }};
+    case TKind::Generated:
+        return {FSize, [revision](qint64 offset, qint64 length) { return GeneratedBytes(offset, length, revision); }};
     case TKind::Inline: break;
     }
     const QByteArray bytes = FBytes;
     return {bytes.size(), [bytes](qint64 offset, qint64 length) { return bytes.mid(offset, length); }};
 }
 
-QByteArray GeneratedBytes(qint64 offset, qint64 length)
+QList<QPair<QByteArray, QByteArray>> TServedContent::Validators(qint64 revision) const
 {
+    static const QDateTime kFirstRevision(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime modified = FKind == TKind::File ? QFileInfo(FPath).lastModified().toUTC() : kFirstRevision.addSecs(revision);
+    return { { "ETag", '"' + QByteArray::number(Size(), 16) + '-' + QByteArray::number(modified.toMSecsSinceEpoch(), 16) + '"' },
+        { "Last-Modified",
+            QLocale(QLocale::English).toString(modified, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1() } };
+}
+
+QByteArray GeneratedBytes(qint64 offset, qint64 length, qint64 revision)
+{
+    constexpr int kRevisionShift = 40;
     QByteArray bytes(std::max<qint64>(length, 0), Qt::Uninitialized);
     for (qint64 i = 0; i < bytes.size();) {
         const qint64 position = offset + i;
         uchar word[8];
-        qToLittleEndian(SplitMix64(quint64(position / 8)), word);
+        qToLittleEndian(SplitMix64(quint64(position / 8) + (quint64(revision) << kRevisionShift)), word);
         for (qint64 inWord = position % 8; inWord < 8 && i < bytes.size(); ++inWord, ++i)
             bytes[i] = char(word[inWord]);
     }

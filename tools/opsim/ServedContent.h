@@ -23,7 +23,12 @@ public:
 
     qint64 Size() const; // a file's size as it is now
     // The bytes for one answer; a file that can no longer be read gives an empty body.
-    TBodySource Open() const;
+    // Generated content comes in revisions, each with other bytes.
+    TBodySource Open(qint64 revision = 0) const;
+    bool Generated() const { return FKind == TKind::Generated; }
+    // What tells one revision from another, as web servers send it: an ETag and a Last-Modified
+    // date (a file's own, as it is now).
+    QList<QPair<QByteArray, QByteArray>> Validators(qint64 revision) const;
 
 private:
     enum class TKind { Inline, File, Generated };
@@ -33,8 +38,9 @@ private:
     qint64 FSize = 0;    // Generated
 };
 
-// The generated content: byte p is byte p % 8 (little-endian) of splitmix64(p / 8).
-QByteArray GeneratedBytes(qint64 offset, qint64 length);
+// The generated content: byte p is byte p % 8 (little-endian) of splitmix64(p / 8), and in
+// revision r of splitmix64(p / 8 + r * 2^40).
+QByteArray GeneratedBytes(qint64 offset, qint64 length, qint64 revision = 0);
 
 // The part of a body of `size` bytes that a Range header asks for.
 struct TRangeAnswer {

@@ -7,7 +7,9 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <memory>
 
 namespace zelto::opsim {
 namespace {
@@ -101,12 +103,23 @@ private:
         FContext.AddEndpoint({entry.Text(QStringLiteral("name"), path), "GET", path, std::move(handler), entry.Fault()});
     }
 
+    // A file, answered with validators unless "validators" is false. Generated content with
+    // "changesEvery" N is a new revision after every N requests, with new validators.
     void AddFile(const TSectionReader &entry)
     {
-        entry.AllowOnly(QStringList{"name", "path", "fault"} + TServedContent::kKeys);
+        entry.AllowOnly(QStringList{"name", "path", "fault", "validators", "changesEvery"} + TServedContent::kKeys);
         const TServedContent content = TServedContent::FromEntry(entry, FContext);
-        Add(entry, entry.Path(), [content](const TRecordedRequest &request) {
-            return FileReply(content.Open(), request.Header("Range"), kOctets);
+        const bool validators = entry.Flag(QStringLiteral("validators"), true);
+        const int changesEvery = entry.Integer(QStringLiteral("changesEvery"), 0, 0);
+        if (changesEvery > 0 && !content.Generated())
+            entry.Fail(QStringLiteral("\"changesEvery\" needs generated content"));
+        auto requests = std::make_shared<std::atomic<qint64>>(0);
+        Add(entry, entry.Path(), [content, validators, changesEvery, requests](const TRecordedRequest &request) {
+            const qint64 revision = changesEvery > 0 ? (*requests)++ / changesEvery : 0;
+            TReply reply = FileReply(content.Open(revision), request.Header("Range"), kOctets);
+            if (validators)
+                reply.Headers += content.Validators(revision);
+            return reply;
         });
     }
 
