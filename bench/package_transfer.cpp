@@ -28,7 +28,7 @@ bool Transfer(const QString &url, const QString &local)
 {
     std::atomic<qint64> received { 0 }; // as the package's progress counter takes it
     zelto::TTransferEvents events;
-    events.OnBlock = [&received](qint64 length) { received += length; };
+    events.OnProgress = [&received](qint64 done, qint64) { received = done; };
     try {
         return zelto::TransferWithResumption(url, local, events) == zelto::TTransferEnd::Complete;
     } catch (const zelto::TTransferError &error) {

@@ -46,6 +46,19 @@ bool IsGameClientDir(const QString &Dir, TClientKind kind)
     return true;
 }
 
+QString InstallMarkerPath(const QString &folder) { return folder + QStringLiteral("install_incomplete.txt"); }
+
+TClientInstall ClientInstallState(const TGameClient &client)
+{
+    const QFileInfo folder(client.folder);
+    if (folder.isDir() && (!folder.isReadable() || !folder.isExecutable()))
+        return TClientInstall::Unreadable;
+    if (QFileInfo::exists(InstallMarkerPath(client.folder)))
+        return TClientInstall::Incomplete;
+    return QFileInfo(client.folder + ClientLayout(client.kind).executable).isFile() ? TClientInstall::Installed
+                                                                                   : TClientInstall::Missing;
+}
+
 QString EnvironmentFilePath(const TGameClient &client)
 {
     return client.folder + ClientLayout(client.kind).environmentFolder + QLatin1String(kEnvironmentFileName);

@@ -36,6 +36,20 @@ TGameClient CurrentGameClient(); // g_sBrelPath and GameType; user-interface thr
 bool IsGameClientDir(const QString &Dir);
 bool IsGameClientDir(const QString &Dir, TClientKind kind);
 
+// A package being unpacked into a client folder leaves this file there (holding the package's
+// name) until its last entry is in place: a client folder with it is not whole, whatever it
+// already holds.
+QString InstallMarkerPath(const QString &folder);
+
+// How far the client's files can be trusted.
+enum class TClientInstall {
+    Installed,   // the main program is there and no unpacking was cut short
+    Missing,     // no main program
+    Incomplete,  // an unpacking into the folder was cut short
+    Unreadable,  // the folder is there, but the launcher may not look into it
+};
+TClientInstall ClientInstallState(const TGameClient &client);
+
 // Where the client reads its environment file.
 QString EnvironmentFilePath(const TGameClient &client);
 // The same, after creating the missing folders of the Quorra3D client's environment folder.

@@ -12,7 +12,7 @@
 #include "os/Processes.h"
 #include "platform/PlatformSession.h"
 
-#include <QFileInfo>
+#include <QDir>
 
 #include <exception>
 
@@ -27,6 +27,8 @@ void Refuse(const QString &message) { Notifier().ShowMessage(message, kCaption, 
 
 const QString TGameStart::kNoServer = QStringLiteral(u"请先选择游戏区！");
 const QString TGameStart::kMissingClient = QStringLiteral(u"客户端文件“%1”不存在，无法启动游戏");
+const QString TGameStart::kIncompleteClient = QStringLiteral(u"客户端安装未完成，请等待更新完成或点击“修复客户端”");
+const QString TGameStart::kUnreadableClient = QStringLiteral(u"无法读取游戏目录“%1”，请检查它的权限");
 const QString TGameStart::kTooManyClients = QStringLiteral(u"不可打开更多的客户端！");
 const QString TGameStart::kStartFailed = QStringLiteral(u"游戏启动失败.Error:");
 
@@ -53,8 +55,17 @@ bool TGameStart::ClientMayStart(const TSelectedServer &server, const QString &ex
         return false;
     }
     Trace(QStringLiteral("开始启动游戏 "));
-    if (!QFileInfo(g_sBrelPath + executable).isFile()) {
+    switch (ClientInstallState(CurrentGameClient())) {
+    case TClientInstall::Installed:
+        break;
+    case TClientInstall::Missing:
         FHost.Print(TMessageType::mtError, kMissingClient.arg(executable));
+        return false;
+    case TClientInstall::Incomplete:
+        FHost.Print(TMessageType::mtError, kIncompleteClient);
+        return false;
+    case TClientInstall::Unreadable:
+        FHost.Print(TMessageType::mtError, kUnreadableClient.arg(QDir::toNativeSeparators(g_sBrelPath)));
         return false;
     }
     if (RunningClients().size() >= FHost.ServerInfo().MaxClient) {

@@ -37,6 +37,8 @@ public:
 
     static const QString kNoServer;        // "请先选择游戏区！"
     static const QString kMissingClient;   // "客户端文件“%1”不存在，无法启动游戏"
+    static const QString kIncompleteClient; // an unpacking into the client folder was cut short
+    static const QString kUnreadableClient; // the client folder cannot be looked into
     static const QString kTooManyClients;  // "不可打开更多的客户端！"
     static const QString kStartFailed;     // "游戏启动失败.Error:"
 

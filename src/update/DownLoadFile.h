@@ -1,14 +1,15 @@
 #pragma once
 
 #include "launch/GameClient.h"
+#include "update/WriteFailure.h"
 
 #include <QString>
 
 #include <atomic>
 
-// One package of a client update run: transferred into its local file (resuming after a
-// cut), then unpacked into its folder. The run's worker thread drives it; the presenter on the
-// user-interface thread reads its step and progress meanwhile.
+// One package of a client update run: transferred into its local file (going on from what
+// an earlier attempt left), then unpacked into its folder. The run's worker thread drives it;
+// the presenter on the user-interface thread reads its step and progress meanwhile.
 namespace zelto {
 
 enum class TDownLoadStep { dDownLoad, dUnZipFile };
@@ -18,6 +19,8 @@ struct TPackageFile {
     QString FullName; // the local package
     QString FilePath; // the folder it is unpacked into
     QString Url;
+    // Unpacked into the client folder: the client counts as incomplete until it is in place.
+    bool InstallsClient = false;
 };
 
 class TDownLoadFile {
@@ -34,7 +37,10 @@ public:
     const QString FFullName;
     const QString FFilePath;
     const QString FUrl;
+    const bool FInstallsClient;
     bool FFinish = false; // downloaded and unpacked
+    // Why it did not finish, when its folder tells (a full disk, no permission, not a folder).
+    TWriteFailure FFailure = TWriteFailure::None;
 
     // Progress of the present step: bytes while transferring, percent while unpacking.
     std::atomic<qint64> FWorkCountMax { 0 };
@@ -44,6 +50,7 @@ public:
 private:
     void Transfer();
     bool Unpack();
+    bool UnpackAndRepairNames();
 
     const TClientKind FKind;
     const QString FAppName;
@@ -51,5 +58,8 @@ private:
     bool FDownFinish = false; // the whole document arrived
     int FDownLoadCount = 0;
 };
+
+// Removes a package and the state of its transfer: it is fetched again from nothing.
+void DiscardPackage(const QString &fullName);
 
 } // namespace zelto

@@ -9,11 +9,13 @@
 #include "update/PackageTransfer.h"
 #include "update/PackageUnpacking.h"
 #include "update/PackageVersion.h"
+#include "update/SegmentState.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zelto {
@@ -23,6 +25,9 @@ const QString TDownLoads::kCheckingFirstAid = QStringLiteral(u"正在取得更�
 const QString TDownLoads::kDownloading = QStringLiteral(u"正在下载更新软件...");
 const QString TDownLoads::kFinished = QStringLiteral(u"更新完成...");
 const QString TDownLoads::kIncomplete = QStringLiteral(u"更新未完成：%1 未能下载或解压，请稍后重试");
+const QString TDownLoads::kDiskFull = QStringLiteral(u"更新未完成：磁盘空间不足，%1 未能下载或解压，请清理磁盘后重试");
+const QString TDownLoads::kNoPermission = QStringLiteral(u"更新未完成：没有写入游戏目录的权限，%1 未能下载或解压");
+const QString TDownLoads::kNotAFolder = QStringLiteral(u"更新未完成：游戏目录不是文件夹，%1 未能下载或解压，请重新选择游戏目录");
 const QString TDownLoads::kFailed = QStringLiteral(u"更新出错，请稍后重试");
 
 namespace {
@@ -57,6 +62,27 @@ std::optional<TAnnouncedVersion> FetchVersionDocument(const QString &url, const 
     if (!remote)
         throw std::runtime_error(QStringLiteral("%1: not a version document").arg(url).toStdString());
     return TAnnouncedVersion { RemoteVersionIsNewer(LocalDocumentVersion(localDocument), *remote), text };
+}
+
+// The status text of a run whose packages did not all arrive: the cause the folder gives for
+// the first that failed, when it gives one.
+QString IncompleteText(const std::vector<const TDownLoadFile *> &unfinished)
+{
+    QStringList names;
+    TWriteFailure failure = TWriteFailure::None;
+    for (const TDownLoadFile *file : unfinished) {
+        names << file->FFileName;
+        if (failure == TWriteFailure::None)
+            failure = file->FFailure;
+    }
+    const QString joined = names.join(QStringLiteral(u"、"));
+    switch (failure) {
+    case TWriteFailure::DiskFull: return TDownLoads::kDiskFull.arg(joined);
+    case TWriteFailure::NoPermission: return TDownLoads::kNoPermission.arg(joined);
+    case TWriteFailure::NotAFolder: return TDownLoads::kNotAFolder.arg(joined);
+    case TWriteFailure::None: break;
+    }
+    return TDownLoads::kIncomplete.arg(joined);
 }
 
 } // namespace
@@ -117,6 +143,13 @@ void TDownLoads::BeginCheck(const QString &statusText)
     FShared.CurrentIndex = 0;
     FShared.QueuedCount = 0;
     FShared.SetStatusText(statusText);
+    PublishClientState();
+}
+
+void TDownLoads::PublishClientState()
+{
+    FShared.ClientComplete = !FSource.Client.folder.isEmpty()
+        && ClientInstallState(FSource.Client) == TClientInstall::Installed;
 }
 
 void TDownLoads::CheckClient()
@@ -129,13 +162,16 @@ void TDownLoads::CheckClient()
         return;
     }
     try {
-        if (FRepair || !QFileInfo::exists(folder + ClientLayout(FSource.Client.kind).executable)) {
+        // A main package kept from an earlier run is unpacked again without being fetched
+        // again while its state file vouches for it; a repair fetches it whatever is there.
+        if (FRepair)
+            DiscardPackage(folder + mainPackage);
+        if (FRepair || !FShared.ClientComplete) {
             FRepair = false;
-            QFile::remove(folder + mainPackage);
-            Queue({ mainPackage, folder + mainPackage, folder, FSource.WinUrl + mainPackage + FSource.ResVer });
+            Queue({ mainPackage, folder + mainPackage, folder, FSource.WinUrl + mainPackage + FSource.ResVer, true });
         }
         QueueWhenNewer(FSource.WinUrl + kVersionDocument, folder + kVersionDocument,
-            { kPatchPackage, folder + kPatchPackage, folder, FSource.WinUrl + kPatchPackage + FSource.ResVer });
+            { kPatchPackage, folder + kPatchPackage, folder, FSource.WinUrl + kPatchPackage + FSource.ResVer, true });
     } catch (const std::exception &error) {
         Trace(QStringLiteral(u"取得更新信息失败 ") + QString::fromStdString(error.what()));
     }
@@ -161,6 +197,7 @@ void TDownLoads::CheckFirstAid()
         return;
     }
     if (Put360File(bo64, FSource.LauncherPath)) {
+        QFile::remove(SegmentStatePath(folder + package)); // it vouched for a downloaded copy
         UnpackPackage(folder + package, toolFolder, FSource.Client.kind, {});
         FindAndStart360(bo64, folder);
     }
@@ -177,9 +214,13 @@ void TDownLoads::QueueWhenNewer(const QString &documentUrl, const QString &local
         SaveVersionDocument(localDocument, announced->Document);
         return;
     }
-    // What lies there is an older package or a carried copy: appending to it would corrupt both.
-    QFile::remove(package.FullName);
-    // Recorded only once the package is in place, so that a failed update is tried again.
+    // What lies there may be an older package or a carried copy. Only a validator in its state
+    // file tells the announced one from another of the same length at the same address.
+    const std::optional<TSegmentState> state = LoadSegmentState(SegmentStatePath(package.FullName));
+    if (!state || state->Validator.isEmpty())
+        DiscardPackage(package.FullName);
+    // Recorded only once every package of the run is in place, so that a failed update is
+    // tried again.
     FPendingDocument = TPendingDocument { &Queue(package), localDocument, announced->Document };
 }
 
@@ -205,22 +246,26 @@ void TDownLoads::DownloadStep()
         } catch (const std::exception &error) {
             Trace(QStringLiteral(u"下载失败 %1: %2").arg(file.FUrl, QString::fromStdString(error.what())));
         }
+        PublishClientState();
+        if (!file.FFinish)
+            break; // a patch goes only over the main package it belongs to
     }
     FShared.CurrentFile = nullptr;
-    if (FPendingDocument && FPendingDocument->Package->FFinish)
+    const bool allInPlace = std::all_of(FFileList.begin(), FFileList.end(), [](const auto &file) { return file->FFinish; });
+    if (FPendingDocument && allInPlace)
         SaveVersionDocument(FPendingDocument->Path, FPendingDocument->Text);
     FShared.State = rsFinish;
 }
 
 void TDownLoads::FinishStep()
 {
-    QStringList unfinished;
+    std::vector<const TDownLoadFile *> unfinished;
     for (const std::unique_ptr<TDownLoadFile> &file : FFileList) {
         if (!file->FFinish)
-            unfinished << file->FFileName;
+            unfinished.push_back(file.get());
     }
-    FShared.Failed = !unfinished.isEmpty();
-    FShared.SetStatusText(unfinished.isEmpty() ? kFinished : kIncomplete.arg(unfinished.join(QStringLiteral(u"、"))));
+    FShared.Failed = !unfinished.empty();
+    FShared.SetStatusText(unfinished.empty() ? kFinished : IncompleteText(unfinished));
     if (!FSource.Client.folder.isEmpty())
         WriteStartInOneEnvironment(FSource.Configuration, FSource.Client);
     FShared.State = rsDone;

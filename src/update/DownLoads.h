@@ -23,6 +23,9 @@ public:
     static const QString kDownloading;      // "正在下载更新软件..."
     static const QString kFinished;         // "更新完成..."
     static const QString kIncomplete;       // some package was not downloaded and unpacked
+    static const QString kDiskFull;         // ... because the disk is full
+    static const QString kNoPermission;     // ... because the launcher may not write there
+    static const QString kNotAFolder;       // ... because the client folder is a file
     static const QString kFailed;           // a step failed outright
 
     // `Repair` queues the main package even when the main program is there.
@@ -54,6 +57,7 @@ private:
     // queues the package, else records the document. Throws when the document cannot be had.
     void QueueWhenNewer(const QString &documentUrl, const QString &localDocument, const TPackageFile &package);
     TDownLoadFile &Queue(const TPackageFile &package);
+    void PublishClientState();
     QString LauncherFolder() const;
 
     TDownRunState &FShared;

@@ -8,6 +8,7 @@
 namespace zelto {
 
 const QString TDownManager::kDownloadingFile = QStringLiteral(u"正在下载 %1 (%2 MB/%3 MB)");
+const QString TDownManager::kSpeed = QStringLiteral(u" %1 MB/s");
 const QString TDownManager::kUnpackingFile = QStringLiteral(u"正在解压缩 %1 (%2/%3)");
 const QColor TDownManager::kDownloadColour = QColor(0xFF, 0xFF, 0x00);
 const QColor TDownManager::kDoneColour = QColor(0x00, 0xFF, 0x00);
@@ -49,7 +50,6 @@ TDownManager::~TDownManager()
 
 void TDownManager::OpenDown(int kind)
 {
-    FHost->SetServerTreeEnabled(false);
     FLabel = FHost->HasStatusLabel();
     FCurBar = FHost->Bar(TDownBar::Current).has_value();
     FMaxBar = FHost->Bar(TDownBar::Overall).has_value();
@@ -60,7 +60,14 @@ void TDownManager::OpenDown(int kind)
     const bool repair = kind == kRepairRun;
     if (bo360 || repair)
         FShared.State = rsCheck;
-    FRun = std::make_unique<TDownLoads>(FShared, FHost->RunSource(), bo360, repair);
+    const TDownRunSource source = FHost->RunSource();
+    FShared.ClientComplete = !source.Client.folder.isEmpty()
+        && ClientInstallState(source.Client) == TClientInstall::Installed;
+    FTreeEnabled.reset();
+    FSpeed = {};
+    FClock.start();
+    ShowServerTree(FShared.ClientComplete);
+    FRun = std::make_unique<TDownLoads>(FShared, source, bo360, repair);
     FRun->start();
     FTimer.start();
 }
@@ -71,6 +78,8 @@ void TDownManager::Present()
     const TDownLoadFile *file = state == rsDownload ? FShared.CurrentFile.load() : nullptr;
     if (!file)
         ShowOnLabel(FShared.StatusText());
+    if (state != rsCleaned)
+        ShowServerTree(FShared.ClientComplete && !(file && file->FDownLoadStep == TDownLoadStep::dUnZipFile));
     switch (state) {
     case rsDownload:
         PresentPackage(file);
@@ -94,6 +103,14 @@ void TDownManager::Present()
     }
 }
 
+void TDownManager::ShowServerTree(bool enabled)
+{
+    if (FTreeEnabled == enabled)
+        return;
+    FTreeEnabled = enabled;
+    FHost->SetServerTreeEnabled(enabled);
+}
+
 void TDownManager::ShowOnLabel(const QString &text, const QColor &colour)
 {
     if (!FLabel || text == FShownText)
@@ -110,10 +127,15 @@ void TDownManager::PresentPackage(const TDownLoadFile *file)
     if (file) {
         const qint64 current = file->FWorkCountCur;
         const qint64 max = file->FWorkCountMax;
-        if (unpacking)
+        if (unpacking) {
             ShowOnLabel(kUnpackingFile.arg(file->FFileName).arg(current).arg(max), kDoneColour);
-        else
-            ShowOnLabel(kDownloadingFile.arg(file->FFileName, Megabytes(current), Megabytes(max)), kDownloadColour);
+        } else {
+            FSpeed.Sample(FClock.elapsed(), current);
+            const std::optional<double> speed = FSpeed.BytesPerSecond();
+            ShowOnLabel(kDownloadingFile.arg(file->FFileName, Megabytes(current), Megabytes(max))
+                    + (speed ? kSpeed.arg(Megabytes(qint64(*speed))) : QString()),
+                kDownloadColour);
+        }
         if (FCurBar)
             FHost->SetBar(TDownBar::Current, ProgressValues(current, max));
     }
@@ -142,7 +164,7 @@ void TDownManager::EndRun()
         FHost->SetStatusColour(FShared.Failed ? kFailedColour : kDoneColour);
     FTimer.stop();
     DestroyRun();
-    FHost->SetServerTreeEnabled(true);
+    ShowServerTree(true);
 }
 
 void TDownManager::DestroyRun()

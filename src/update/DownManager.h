@@ -3,8 +3,10 @@
 #include "app/Subsystems.h"
 #include "update/DownLoads.h"
 #include "update/DownRun.h"
+#include "update/TransferSpeed.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -42,6 +44,7 @@ public:
 class TDownManager final : public QObject, public IClientDownloader {
 public:
     static const QString kDownloadingFile; // "正在下载 %s (%.2f MB/%.2f MB)"
+    static const QString kSpeed;           // appended to it once the speed is known: " %.2f MB/s"
     static const QString kUnpackingFile;   // "正在解压缩 %s (%d/%d)"
     static const QColor kDownloadColour;   // yellow
     static const QColor kDoneColour;       // green, also while unpacking
@@ -69,6 +72,8 @@ public:
     bool FLabel = false;
 
 private:
+    // The tree takes a choice while the client is whole and no package is unpacked into it.
+    void ShowServerTree(bool enabled);
     void PresentPackage(const TDownLoadFile *file); // none between packages
     void ShowOnLabel(const QString &text, const QColor &colour = {});
     void FillBars();
@@ -79,6 +84,9 @@ private:
     TDownRunState FShared;
     std::unique_ptr<TDownLoads> FRun;
     QString FShownText; // the run's last text on the label
+    std::optional<bool> FTreeEnabled; // as the presenter last set it
+    TTransferSpeed FSpeed;
+    QElapsedTimer FClock;
 };
 
 } // namespace zelto

@@ -41,6 +41,9 @@ public:
     std::atomic<int> CurrentIndex { 0 };
     std::atomic<int> QueuedCount { 0 };
     std::atomic<bool> Failed { false }; // some package or step did not complete
+    // The client folder holds a whole client: the player may choose a server and play while
+    // the run goes on (a patch is fetched meanwhile), except while a package is unpacked.
+    std::atomic<bool> ClientComplete { false };
 
     QString StatusText() const;
     void SetStatusText(const QString &text);

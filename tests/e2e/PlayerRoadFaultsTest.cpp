@@ -3,6 +3,7 @@
 #include "PlayerRoad.h"
 
 #include "GateService.h"
+#include "support/ClientUpdate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,8 +93,9 @@ TEST_F(PlayerRoad, APackageDownloadCutInTheMiddleResumesWhereItStopped)
 
     // Qt may repeat the cut request by itself; the launcher's own next request starts at the cut.
     QList<QByteArray> ranges = PackageRangesAsked();
-    ranges.removeAll("bytes=0-");
-    EXPECT_EQ(ranges, QList<QByteArray>({ "bytes=" + QByteArray::number(cutAfter) + "-" }));
+    ranges.removeAll(kFirstPackageRange);
+    ASSERT_EQ(ranges.size(), 1);
+    EXPECT_TRUE(ranges.first().startsWith("bytes=" + QByteArray::number(cutAfter) + "-")) << ranges.first().toStdString();
     EXPECT_TRUE(InOrder(Events(), { "serverlist", "/files/mod_fgbrel.zip", "/files/mod_fgbrel.zip", "login" }));
 }
 

@@ -1,6 +1,7 @@
 #include "PlayerRoad.h"
 
 #include "GateService.h"
+#include "support/ClientUpdate.h"
 #include "PlatformCall.h"
 #include "deploy/Deployment.h"
 #include "app/PathHelpers.h"
@@ -115,7 +116,7 @@ TEST_F(PlayerRoad, FromAnEmptyFolderTheLauncherInstallsTheClientAndStartsIt)
 
     EXPECT_EQ(ReadMachineRegistry(TRegistryKind::rkString, QLatin1String(kClientFolderKey), ClientFolderValueName(1201)).Text,
         clientFolder);
-    EXPECT_EQ(PackageRangesAsked(), QList<QByteArray>({ "bytes=0-" }));
+    EXPECT_EQ(PackageRangesAsked(), QList<QByteArray>({ kFirstPackageRange }));
     ASSERT_FALSE(Requests("/files/mod_fgbrel.zip").isEmpty());
     EXPECT_EQ(Requests("/files/mod_fgbrel.zip").first().Query, QStringLiteral("v=3"));
     QFile launcherCopy(clientFolder + QStringLiteral("ZeltoLogin.exe"));

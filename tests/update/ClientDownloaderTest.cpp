@@ -139,7 +139,7 @@ TEST_P(ClientPackage, MissingMainProgramFetchesOnlyTheMainPackage)
     Run(&TuClientApp::DoHttp);
 
     EXPECT_EQ(Requested(), QStringList({ kFiles + kVersionDocument, kFiles + package + kResVer }));
-    EXPECT_EQ(RangesAsked(package), QList<QByteArray>({ "bytes=0-" }));
+    EXPECT_EQ(RangesAsked(package), QList<QByteArray>({ kFirstPackageRange }));
     EXPECT_EQ(ReadAll(Client() + layout.executable), ProbeProgramBytes());
     EXPECT_EQ(ReadAll(Client() + QStringLiteral("mod_fgbrel/ui.png")), QByteArray("png"));
     EXPECT_EQ(ReadAll(Client() + QStringLiteral("data/readme")), QByteArray("last")); // the last entry
@@ -217,7 +217,7 @@ TEST_F(ClientDownloader, PatchThatFailsIsFetchedAgainNextTime)
     EXPECT_EQ(Status(), TDownLoads::kFinished);
 }
 
-TEST_F(ClientDownloader, TransferCutAfterTenMegabytesResumesFromThere)
+TEST_F(ClientDownloader, CutSegmentResumesFromTheCut)
 {
     const QByteArray big = Numbered(12 << 20, 5);
     const QString package = state.Path() + QStringLiteral("/mod_fgbrel.zip");
@@ -225,15 +225,15 @@ TEST_F(ClientDownloader, TransferCutAfterTenMegabytesResumesFromThere)
                            TZipCompression::Store));
     Serve({ VersionFile(kVersionDocument, QStringLiteral("1.0")),
         QJsonObject { { "path", kFiles + QStringLiteral("mod_fgbrel.zip") }, { "file", package },
-            { "fault", QJsonObject { { "kind", "cut" }, { "afterBytes", 10485760 }, { "count", 1 } } } } });
+            { "fault", QJsonObject { { "kind", "cut" }, { "afterBytes", 1048576 }, { "count", 1 } } } } });
     WriteLocalVersion(Client() + kVersionDocument, QStringLiteral("1.0"));
 
     Run(&TuClientApp::DoHttp);
 
-    // Qt may repeat the cut GET by itself; the launcher's own second attempt starts at the cut.
-    QList<QByteArray> attempts = RangesAsked(QStringLiteral("mod_fgbrel.zip"));
-    attempts.erase(std::unique(attempts.begin(), attempts.end()), attempts.end());
-    EXPECT_EQ(attempts, QList<QByteArray>({ "bytes=0-", "bytes=10485760-" }));
+    const QList<QByteArray> attempts = RangesAsked(QStringLiteral("mod_fgbrel.zip"));
+    EXPECT_EQ(attempts.first(), kFirstPackageRange);
+    EXPECT_TRUE(std::any_of(attempts.begin(), attempts.end(), [](const QByteArray &range) { return range.startsWith("bytes=1048576-"); }));
+    EXPECT_EQ(simulator->BytesSent(kFiles + QStringLiteral("mod_fgbrel.zip")), QFileInfo(package).size()) << "nothing fetched twice";
     EXPECT_EQ(ReadAll(Client() + QStringLiteral("mod_fgbrel.zip")), ReadAll(package));
     EXPECT_EQ(ReadAll(Client() + QStringLiteral("res/big.dat")), big);
     EXPECT_EQ(Status(), TDownLoads::kFinished);
@@ -245,11 +245,10 @@ TEST_F(ClientDownloader, PackageThatNeverArrivesWholeIsNotUnpacked)
     const struct {
         const char *name;
         QJsonObject fault;
-        qsizetype attempts;
-        QByteArray resumedFrom; // the second attempt's range
+        QByteArray resumedFrom; // the second request's range, if any
     } cases[] = {
-        { "cut every time", { { "kind", "cut" }, { "afterBytes", 1000 } }, 2, "bytes=1000-" },
-        { "not found", { { "kind", "status" }, { "status", 404 } }, 1, "bytes=0-" },
+        { "cut every time", { { "kind", "cut" }, { "afterBytes", 1000 } }, "bytes=1000-" },
+        { "not found", { { "kind", "status" }, { "status", 404 } }, {} },
     };
     for (const auto &c : cases) {
         app->Subsystems().downloader = std::make_unique<TDownManager>(std::make_unique<TDownManagerHost>(*app));
@@ -262,9 +261,11 @@ TEST_F(ClientDownloader, PackageThatNeverArrivesWholeIsNotUnpacked)
         // Qt may repeat a cut GET by itself; each range counts once.
         QList<QByteArray> attempts = RangesAsked(QStringLiteral("mod_fgbrel.zip"));
         attempts.erase(std::unique(attempts.begin(), attempts.end()), attempts.end());
-        ASSERT_EQ(attempts.size(), c.attempts) << c.name;
-        EXPECT_EQ(attempts.first(), QByteArray("bytes=0-")) << c.name;
-        EXPECT_EQ(attempts.last(), c.resumedFrom) << c.name;
+        EXPECT_EQ(attempts.first(), kFirstPackageRange) << c.name;
+        ASSERT_EQ(attempts.size() > 1, !c.resumedFrom.isEmpty()) << c.name;
+        if (attempts.size() > 1) {
+            EXPECT_TRUE(attempts[1].startsWith(c.resumedFrom)) << c.name << ": " << attempts[1].toStdString();
+        }
         EXPECT_FALSE(QFileInfo::exists(Client() + QStringLiteral("Game.exe"))) << c.name;
         EXPECT_EQ(Status(), TDownLoads::kIncomplete.arg(QStringLiteral("mod_fgbrel.zip"))) << c.name;
     }
@@ -368,7 +369,7 @@ TEST_F(ClientDownloader, RepairAfterTheStartupPassFetchesTheMainPackageAgain)
 
     // The package is fetched whole again; the patch of the same version is not.
     EXPECT_EQ(Requested(), QStringList({ kFiles + kVersionDocument, kFiles + QStringLiteral("mod_fgbrel.zip") + kResVer }));
-    EXPECT_EQ(RangesAsked(QStringLiteral("mod_fgbrel.zip")), QList<QByteArray>({ "bytes=0-" }));
+    EXPECT_EQ(RangesAsked(QStringLiteral("mod_fgbrel.zip")), QList<QByteArray>({ kFirstPackageRange }));
     EXPECT_EQ(ReadAll(g_sBrelPath + QStringLiteral("Game.exe")), ProbeProgramBytes());
     EXPECT_EQ(Status(), TDownLoads::kFinished);
     EXPECT_TRUE(Find<QWidget>("Servers")->isEnabled());
@@ -428,7 +429,7 @@ TEST_F(FirstAid, NewerToolIsFetchedWithoutTheResourceVersion)
     Run(&TuClientApp::Start360);
 
     EXPECT_EQ(Requested(), QStringList({ kFiles + FirstAidVersionFileName(true), kFiles + FirstAidPackageName(true) }));
-    EXPECT_EQ(RangesAsked(FirstAidPackageName(true)), QList<QByteArray>({ "bytes=0-" }));
+    EXPECT_EQ(RangesAsked(FirstAidPackageName(true)), QList<QByteArray>({ kFirstPackageRange }));
     EXPECT_EQ(ReadAll(ToolFolder() + QStringLiteral("/SuperKillller.exe")), QByteArray("new tool"));
     EXPECT_EQ(LocalDocumentVersion(LocalDocument()), QStringLiteral("2.0"));
     EXPECT_FALSE(QFileInfo::exists(Report())); // a fetched tool is not started
