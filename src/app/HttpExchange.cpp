@@ -31,7 +31,8 @@ void THttpExchange::TReplyDeleter::operator()(QNetworkReply *reply) const
 {
     // The exchange may end inside one of the reply's own signals.
     reply->disconnect();
-    reply->abort();
+    if (!reply->isFinished())
+        reply->abort();
     reply->deleteLater();
 }
 
@@ -66,7 +67,10 @@ void THttpExchange::Abort(const QString &why)
         return;
     if (FFailure.isEmpty())
         FFailure = why;
-    FReply->abort(); // finishes the reply, which ends the exchange
+    // Finishes the reply, which ends the exchange; a reply that has finished already ends
+    // it with its signal, which is on its way.
+    if (!FReply->isFinished())
+        FReply->abort();
 }
 
 // The request as sent to one address. Redirections are followed here rather than by Qt, which

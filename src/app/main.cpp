@@ -1,11 +1,13 @@
 // The launcher's entry: the Qt application with the message boxes players see.
 #include "app/Startup.h"
+#include "os/ReplacedFile.h"
 #include "ui/QtNotifier.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    zelto::os::TreatFileSizeLimitAsFullDisk();
     // The embedded browser shares its graphics context with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

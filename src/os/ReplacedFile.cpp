@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <csignal>
+
 namespace zelto::os {
 
 TReplacedFile::TReplacedFile(const QString &path)
@@ -48,6 +50,8 @@ bool TReplacedFile::Fail(const QString &why)
         FError = QStringLiteral("%1: %2").arg(FFile.fileName(), why.isEmpty() ? QStringLiteral("write failed") : why);
     return false;
 }
+
+void TreatFileSizeLimitAsFullDisk() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool ReplaceFileContent(const QString &path, QByteArrayView bytes, QString *error)
 {

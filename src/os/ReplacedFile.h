@@ -40,4 +40,8 @@ private:
 // The whole content in one go; `error` receives why it failed.
 bool ReplaceFileContent(const QString &path, QByteArrayView bytes, QString *error = nullptr);
 
+// From now on a write past the system's file-size limit fails as a write to a full disk does,
+// instead of ending the process.
+void TreatFileSizeLimitAsFullDisk();
+
 } // namespace zelto::os

@@ -40,6 +40,7 @@ TDownManager::TDownManager(std::unique_ptr<IDownHost> host)
 {
     FTimer.setInterval(kPresenterIntervalMs);
     connect(&FTimer, &QTimer::timeout, this, &TDownManager::Present);
+    FClock.start();
 }
 
 TDownManager::~TDownManager()

@@ -124,6 +124,19 @@ TEST_F(HttpClientTest, TheTotalTimeOutEndsARequestThatTheTransferTimeOutWouldLet
     EXPECT_EQ(answer.Error, QStringLiteral("no complete answer within 200 ms"));
 }
 
+TEST_F(HttpClientTest, AnswerSlowerThanTheFloorEndsTheRequest)
+{
+    TFault trickle;
+    trickle.Kind = TFaultKind::Slow;
+    trickle.BytesPerSecond = 50;
+    simulator.SetFault("large", trickle);
+    THttpRequest request = HttpGet(Url("/large"), "A");
+    request.LowSpeedWindowMs = 300;
+    const THttpResponse answer = HttpFetch(request);
+    EXPECT_FALSE(answer.Ok);
+    EXPECT_EQ(answer.Error, QStringLiteral("slower than 1024 bytes per second for 300 ms"));
+}
+
 TEST_F(HttpClientTest, RedirectsAreFollowedButSignedOnesStayOnTheirHost)
 {
     const QString otherHost = QStringLiteral("http://localhost:%1/text").arg(simulator.Port());

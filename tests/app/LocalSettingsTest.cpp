@@ -3,6 +3,7 @@
 #include "app/PasswordCodec.h"
 #include "app/Resolutions.h"
 #include "os/AnsiCodePage.h"
+#include "support/FileSizeLimit.h"
 #include "support/LocalState.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,31 @@ TEST_F(LocalSettingsTest, SaveWritesTheClientKeysAndKeepsEverythingElse)
     ASSERT_TRUE(settings.SaveSettings());
     EXPECT_TRUE(SettingsFileText().contains(QStringLiteral("[Client]\r\nAccount=王五\r\nSID=21\r\n")));
     EXPECT_TRUE(SettingsFileText().startsWith(QStringLiteral("; 注释\r\n[客户端]\r\n默认账号=李四\r\n")));
+}
+
+// On a full disk the remembered account and the fallback server list stay as they were.
+TEST_F(LocalSettingsTest, FullDiskKeepsTheFilesAsTheyWere)
+{
+    g_sAccount = QStringLiteral("player1");
+    g_sServerListCache = QStringLiteral("{\"serverData\": []}");
+    ASSERT_TRUE(settings.SaveSettings());
+    ASSERT_TRUE(settings.SaveServerListCache());
+    const QString settingsBefore = SettingsFileText();
+    QFile cache(settings.ServerListCacheFileName());
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    const QByteArray cacheBefore = cache.readAll();
+    cache.close();
+
+    g_sAccount = QStringLiteral("another player with a much longer name");
+    g_sServerListCache = QString(500, QLatin1Char('x'));
+    {
+        ScopedFileSizeLimit full(8);
+        EXPECT_FALSE(settings.SaveSettings());
+        EXPECT_FALSE(settings.SaveServerListCache());
+    }
+    EXPECT_EQ(SettingsFileText(), settingsBefore);
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cache.readAll(), cacheBefore);
 }
 
 TEST_F(LocalSettingsTest, SettingsFileIsCodePage936)

@@ -391,6 +391,23 @@ TEST_F(CatalogueRetrievalTest, FailedServerListRequestChangesNothing)
     EXPECT_FALSE(QFile::exists(host.settings.ServerListCacheFileName()));
 }
 
+// A server list trickling in at a byte a second ends as a failed request, instead of leaving
+// the tree empty for as long as the server cares to trickle.
+TEST_F(CatalogueRetrievalTest, TricklingServerListEndsAsAFailedRequest)
+{
+    state.SetEnvironment("ZELTO_LOW_SPEED_WINDOW_MS", "300");
+    ServeCatalogue();
+    opsim::TFault trickle;
+    trickle.Kind = TFaultKind::Slow;
+    trickle.BytesPerSecond = 1;
+    simulator->SetFault("serverlist", trickle);
+    TCatalogueRetrieval retrieval(info, host);
+    ASSERT_TRUE(retrieval.CheckServerInfo(Addresses()));
+    ASSERT_TRUE(WaitForServerList(retrieval));
+    EXPECT_EQ(host.Messages(), (QStringList{kRequestStarts, kUpdated}));
+    EXPECT_EQ(host.treeFills, 0);
+}
+
 TEST_F(CatalogueRetrievalTest, SubstitutedModListIsReadOverTheWire)
 {
     QJsonObject catalogue = Catalogue();

@@ -59,7 +59,7 @@ const QString kPackagePath = QStringLiteral("/files/mod_fgbrel.zip");
 
 // The cocos client as its main package holds it: folders, marker files, zelto-probe as the
 // program (executable once unpacked).
-QByteArray ClientPackage()
+QByteArray ClientPackage(const QList<TPackageEntry> &moreFiles)
 {
     const TClientLayout &layout = ClientLayout(TClientKind::Cocos);
     QList<TPackageEntry> entries { { layout.executable, ProbeProgramBytes(), false, true } };
@@ -67,7 +67,7 @@ QByteArray ClientPackage()
         entries.append({ folder + QLatin1Char('/'), {}, true });
     for (const QString &file : layout.files)
         entries.append({ file, {} });
-    return BuildZip(entries);
+    return BuildZip(entries + moreFiles, moreFiles.isEmpty() ? TZipCompression::Deflate : TZipCompression::Store);
 }
 
 // Every mod list names the package folder and the resource version the packages are asked with.
@@ -120,7 +120,7 @@ void PlayerRoad::Serve(const QJsonObject &scenario)
     PackLauncher();
 }
 
-void PlayerRoad::ServeWithoutClient(const QJsonObject &packageFault)
+void PlayerRoad::ServeWithoutClient(const QJsonObject &packageFault, const QList<TPackageEntry> &moreFiles)
 {
     const QString launcherFolder = state.Path() + QStringLiteral(u"/玩家 的'下载\"$HOME%/");
     launcher = launcherFolder + kTitle;
@@ -137,14 +137,18 @@ void PlayerRoad::ServeWithoutClient(const QJsonObject &packageFault)
         catalogue.insert(sources, lists);
     }
     scenario.insert("catalogue", catalogue);
-    clientPackage = ClientPackage();
-    QJsonObject package { { "path", kPackagePath }, { "base64", QString::fromLatin1(clientPackage.toBase64()) } };
+    clientPackage = ClientPackage(moreFiles);
+    const QString packageFile = state.Path() + QStringLiteral("/served-package.zip");
+    WriteText(packageFile, clientPackage);
+    QJsonObject package { { "path", kPackagePath }, { "file", packageFile } };
     if (!packageFault.isEmpty())
         package.insert("fault", packageFault);
     // No version document is served: the main package is the whole client.
     scenario.insert("updates", QJsonObject { { "files", QJsonArray { package } } });
     Serve(scenario);
 }
+
+qint64 PlayerRoad::PackageBytesSent() const { return simulator->BytesSent(kPackagePath); }
 
 QList<QByteArray> PlayerRoad::PackageRangesAsked() const
 {
@@ -156,8 +160,9 @@ QList<QByteArray> PlayerRoad::PackageRangesAsked() const
 
 void PlayerRoad::PackLauncher()
 {
-    if (m_clientInstalled)
+    if (m_clientInstalled) {
         ASSERT_FALSE(InstallProbeClient(clientFolder, TClientKind::Cocos).isEmpty());
+    }
     const QString config = state.Path() + QStringLiteral("/config.json");
     WriteText(config, QJsonDocument(LauncherConfiguration(simulator->BaseUrl())).toJson());
     const TToolRun pack = RunProgram(ToolPath(QStringLiteral("zelto-pack")),

@@ -3,6 +3,7 @@
 #include "LauncherRun.h"
 #include "OpSim.h"
 #include "support/LocalState.h"
+#include "support/PackageBuilders.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -38,9 +39,12 @@ protected:
     // Starts the simulator and packs the launcher against it.
     void Serve(const QJsonObject &scenario = RoadScenario());
     // The launcher alone in a folder of its own, no client anywhere: the operator also serves
-    // the client's main package (`packageFault` on its transfer, when given), which the
-    // launcher installs into the client folder it creates next to itself.
-    void ServeWithoutClient(const QJsonObject &packageFault = {});
+    // the client's main package (`packageFault` on its transfer, when given; `moreFiles` in it
+    // after the client's own), which the launcher installs into the client folder it creates
+    // next to itself.
+    void ServeWithoutClient(const QJsonObject &packageFault = {}, const QList<TPackageEntry> &moreFiles = {});
+    // The bytes of the main package the simulator has sent.
+    qint64 PackageBytesSent() const;
     // The Range header of every request for the main package, in order.
     QList<QByteArray> PackageRangesAsked() const;
 

@@ -5,6 +5,9 @@
 #include "GateService.h"
 #include "support/ClientUpdate.h"
 
+#include "launch/GameClient.h"
+#include "support/EventWait.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -97,6 +100,33 @@ TEST_F(PlayerRoad, APackageDownloadCutInTheMiddleResumesWhereItStopped)
     ASSERT_EQ(ranges.size(), 1);
     EXPECT_TRUE(ranges.first().startsWith("bytes=" + QByteArray::number(cutAfter) + "-")) << ranges.first().toStdString();
     EXPECT_TRUE(InOrder(Events(), { "serverlist", "/files/mod_fgbrel.zip", "/files/mod_fgbrel.zip", "login" }));
+}
+
+// Killed while it unpacks the client, the launcher unpacks the package it kept again at its
+// next start, without fetching it, and only then starts the client.
+TEST_F(PlayerRoad, ALauncherKilledWhileUnpackingCompletesTheClientAtItsNextStart)
+{
+    QList<TPackageEntry> data;
+    for (int i = 0; i < 200; ++i)
+        data.append({ QStringLiteral("mod_fgbrel/data%1.bin").arg(i), QByteArray(256 * 1024, char('a' + i % 26)) });
+    ServeWithoutClient({}, data);
+    {
+        const std::unique_ptr<TLauncherRun> killed = Start({ QStringLiteral("wait-exit") });
+        // The main program comes first in the package: the client looks installed.
+        ASSERT_TRUE(WaitFor([this] {
+            return QFileInfo::exists(InstallMarkerPath(clientFolder)) && QFileInfo::exists(clientFolder + QStringLiteral("Game.exe"));
+        }, 60000));
+    }
+    ASSERT_TRUE(QFileInfo::exists(InstallMarkerPath(clientFolder))) << "killed once the unpacking had ended";
+    ASSERT_TRUE(QFileInfo::exists(clientFolder + QStringLiteral("Game.exe")));
+    const qint64 fetched = PackageBytesSent();
+
+    RunToEnd(WholeRoad());
+    ExpectClientStartedWithTheSession();
+    for (const TPackageEntry &entry : data)
+        EXPECT_EQ(QFileInfo(clientFolder + entry.name).size(), entry.data.size()) << entry.name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(InstallMarkerPath(clientFolder)));
+    EXPECT_LE(PackageBytesSent() - fetched, 1) << "the kept package is only confirmed";
 }
 
 TEST_F(PlayerRoad, APackageThatCannotBeFetchedLeavesNoClientToStart)

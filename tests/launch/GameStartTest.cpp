@@ -11,11 +11,13 @@
 #include "platform/PlatformSession.h"
 
 #include "support/ClientKinds.h"
+#include "support/FileSizeLimit.h"
 #include "support/LocalState.h"
 #include "support/PackedLauncherFixture.h"
 #include "support/ProbeClient.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingNotifier.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,6 +157,45 @@ TEST_P(GameStart, UnwritableEnvironmentStartsNothing)
     ExpectRefusal(QStringLiteral(u"无法写入游戏环境文件“%1”，游戏未启动").arg(EnvironmentFile()));
     EXPECT_TRUE(RunningClients().isEmpty());
     EXPECT_TRUE(PlatformSession().LoggedIn());
+}
+
+// A full disk leaves the last start's environment file whole, and the client unstarted.
+TEST_P(GameStart, FullDiskKeepsTheEnvironmentFileAndStartsNothing)
+{
+    InstallClient();
+    testing::WriteFile(EnvironmentFileName(CurrentGameClient()), "the last start's environment");
+    {
+        testing::ScopedFileSizeLimit full(16);
+        m_start.StartGame();
+    }
+    ExpectRefusal(QStringLiteral(u"无法写入游戏环境文件“%1”，游戏未启动").arg(EnvironmentFile()));
+    QFile kept(EnvironmentFile());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the last start's environment"));
+    EXPECT_TRUE(RunningClients().isEmpty());
+}
+
+// A client whose unpacking was cut short, or a folder the launcher cannot look into, is not
+// taken for a missing program, and is not started.
+TEST_P(GameStart, ClientThatCannotBeTrustedIsNotStarted)
+{
+    InstallClient();
+    testing::WriteFile(InstallMarkerPath(g_sBrelPath), "mod_fgbrel.zip");
+    m_start.StartGame();
+    ExpectErrorStatus(TGameStart::kIncompleteClient);
+
+    m_host.statuses.clear();
+    ASSERT_TRUE(QFile::remove(InstallMarkerPath(g_sBrelPath)));
+    // Only the client folder itself is closed to the player.
+    ASSERT_TRUE(QFile::setPermissions(m_state.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(g_sBrelPath, {}));
+    {
+        testing::ScopedUnprivileged player;
+        m_start.StartGame();
+    }
+    QFile::setPermissions(g_sBrelPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ExpectErrorStatus(TGameStart::kUnreadableClient.arg(QDir::toNativeSeparators(g_sBrelPath)));
+    EXPECT_FALSE(QFileInfo::exists(ReportPath()));
 }
 
 TEST_P(GameStart, ClientReceivesExactlyWhatWasBuiltAndTheLauncherEnds)

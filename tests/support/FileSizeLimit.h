@@ -1,6 +1,7 @@
 #pragma once
 
-#include <csignal>
+#include "os/ReplacedFile.h"
+
 #include <sys/resource.h>
 
 namespace zelto::testing {
@@ -11,23 +12,18 @@ class ScopedFileSizeLimit {
 public:
     explicit ScopedFileSizeLimit(rlim_t bytes)
     {
-        FSignal = std::signal(SIGXFSZ, SIG_IGN);
+        os::TreatFileSizeLimitAsFullDisk();
         getrlimit(RLIMIT_FSIZE, &FSaved);
         rlimit limited = FSaved;
         limited.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limited);
     }
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FSaved);
-        std::signal(SIGXFSZ, FSignal);
-    }
+    ~ScopedFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &FSaved); }
     ScopedFileSizeLimit(const ScopedFileSizeLimit &) = delete;
     ScopedFileSizeLimit &operator=(const ScopedFileSizeLimit &) = delete;
 
 private:
     rlimit FSaved {};
-    void (*FSignal)(int) = nullptr;
 };
 
 } // namespace zelto::testing

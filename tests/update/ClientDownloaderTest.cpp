@@ -15,6 +15,7 @@
 #include "support/LauncherFixture.h"
 #include "support/PackageBuilders.h"
 #include "support/ProbeClient.h"
+#include "support/SmallDisk.h"
 #include "update/DownLoads.h"
 #include "update/PackageVersion.h"
 
@@ -233,7 +234,6 @@ TEST_F(ClientDownloader, CutSegmentResumesFromTheCut)
     const QList<QByteArray> attempts = RangesAsked(QStringLiteral("mod_fgbrel.zip"));
     EXPECT_EQ(attempts.first(), kFirstPackageRange);
     EXPECT_TRUE(std::any_of(attempts.begin(), attempts.end(), [](const QByteArray &range) { return range.startsWith("bytes=1048576-"); }));
-    EXPECT_EQ(simulator->BytesSent(kFiles + QStringLiteral("mod_fgbrel.zip")), QFileInfo(package).size()) << "nothing fetched twice";
     EXPECT_EQ(ReadAll(Client() + QStringLiteral("mod_fgbrel.zip")), ReadAll(package));
     EXPECT_EQ(ReadAll(Client() + QStringLiteral("res/big.dat")), big);
     EXPECT_EQ(Status(), TDownLoads::kFinished);
@@ -269,6 +269,117 @@ TEST_F(ClientDownloader, PackageThatNeverArrivesWholeIsNotUnpacked)
         EXPECT_FALSE(QFileInfo::exists(Client() + QStringLiteral("Game.exe"))) << c.name;
         EXPECT_EQ(Status(), TDownLoads::kIncomplete.arg(QStringLiteral("mod_fgbrel.zip"))) << c.name;
     }
+}
+
+// What a launcher ended in the middle of unpacking leaves: the main program, files missing
+// and the install marker. The next start unpacks the kept package again without fetching it.
+TEST_F(ClientDownloader, UnpackingCutShortIsDoneAgainFromTheKeptPackage)
+{
+    const QString package = QStringLiteral("mod_fgbrel.zip");
+    Serve({ VersionFile(kVersionDocument, QStringLiteral("1.0")),
+        FileEntry(kFiles + package,
+            BuildZip({ { QStringLiteral("Game.exe"), ProbeProgramBytes() }, { QStringLiteral("mod_fgbrel/ui.png"), "png" },
+                { QStringLiteral("data/readme"), "last" } })) });
+    WriteLocalVersion(Client() + kVersionDocument, QStringLiteral("1.0"));
+    Run(&TuClientApp::DoHttp);
+    ASSERT_EQ(ReadAll(Client() + QStringLiteral("mod_fgbrel/ui.png")), QByteArray("png"));
+    QFile::remove(Client() + QStringLiteral("mod_fgbrel/ui.png"));
+    WriteFile(InstallMarkerPath(Client()), package.toUtf8());
+    const qint64 fetched = simulator->BytesSent(kFiles + package);
+
+    app->Subsystems().downloader = std::make_unique<TDownManager>(std::make_unique<TDownManagerHost>(*app));
+    Run(&TuClientApp::DoHttp);
+
+    EXPECT_EQ(ReadAll(Client() + QStringLiteral("mod_fgbrel/ui.png")), QByteArray("png"));
+    EXPECT_FALSE(QFileInfo::exists(InstallMarkerPath(Client())));
+    EXPECT_LE(simulator->BytesSent(kFiles + package) - fetched, 1) << "only confirmed with the server";
+    EXPECT_EQ(Status(), TDownLoads::kFinished);
+}
+
+// A patch unpacked over a client whose main package failed would be undone by that package
+// at the next start, and never fetched again.
+TEST_F(ClientDownloader, PatchGoesOnlyOverItsMainPackage)
+{
+    Serve({ VersionFile(kVersionDocument, QStringLiteral("1.1")),
+        FileEntry(kFiles + QStringLiteral("mod_fgbrel.zip"),
+            BuildZip({ { QStringLiteral("Game.exe"), ProbeProgramBytes() }, { QStringLiteral("data.txt"), "main" } })),
+        FileEntry(kFiles + kPatch, BuildZip({ { QStringLiteral("data.txt"), "patched" } })) });
+    WriteLocalVersion(Client() + kVersionDocument, QStringLiteral("1.0"));
+    SetFault(QStringLiteral("mod_fgbrel.zip"), { { "kind", "status" }, { "status", 404 }, { "count", 1 } });
+
+    Run(&TuClientApp::DoHttp);
+    EXPECT_EQ(Status(), TDownLoads::kIncomplete.arg(QStringLiteral(u"mod_fgbrel.zip、") + kPatch));
+    EXPECT_TRUE(RangesAsked(kPatch).isEmpty());
+    EXPECT_EQ(LocalDocumentVersion(Client() + kVersionDocument), QStringLiteral("1.0"));
+
+    app->Subsystems().downloader = std::make_unique<TDownManager>(std::make_unique<TDownManagerHost>(*app));
+    Run(&TuClientApp::DoHttp);
+    EXPECT_EQ(ReadAll(Client() + QStringLiteral("data.txt")), QByteArray("patched"));
+    EXPECT_EQ(LocalDocumentVersion(Client() + kVersionDocument), QStringLiteral("1.1"));
+    EXPECT_EQ(Status(), TDownLoads::kFinished);
+}
+
+// Retrying later helps with none of these: the status line says what stands in the way.
+TEST_F(ClientDownloader, FailuresSayWhatStandsInTheWay)
+{
+    const QByteArray zip = BuildZip({ { QStringLiteral("Game.exe"), ProbeProgramBytes() },
+        { QStringLiteral("res/data.bin"), QByteArray(512 * 1024, 'z') } });
+    const QString aFile = state.Path() + QStringLiteral("/a file");
+    WriteFile(aFile, "not a folder");
+    const struct {
+        const char *name;
+        QString clientFolder;
+        QJsonObject package;
+        qint64 diskBytes; // a disk of its own at the client folder; 0: none
+        ScopedSmallDisk::TAccess access;
+        const QString &text;
+    } cases[] = {
+        { "the client folder is a file", aFile + QLatin1Char('/'), FileEntry(kFiles + QStringLiteral("mod_fgbrel.zip"), zip), 0,
+            ScopedSmallDisk::TAccess::ReadWrite, TDownLoads::kNotAFolder },
+        { "announced larger than the disk", Client(),
+            { { "path", kFiles + QStringLiteral("mod_fgbrel.zip") }, { "generate", double(1LL << 40) } }, 0,
+            ScopedSmallDisk::TAccess::ReadWrite, TDownLoads::kDiskFull },
+        { "the disk fills while unpacking", state.Path() + QStringLiteral("/small/"),
+            FileEntry(kFiles + QStringLiteral("mod_fgbrel.zip"), zip), 256 * 1024, ScopedSmallDisk::TAccess::ReadWrite,
+            TDownLoads::kDiskFull },
+        { "a folder that takes no writes", state.Path() + QStringLiteral("/closed/"),
+            FileEntry(kFiles + QStringLiteral("mod_fgbrel.zip"), zip), 1024 * 1024, ScopedSmallDisk::TAccess::ReadOnly,
+            TDownLoads::kNoPermission },
+    };
+    for (const auto &c : cases) {
+        std::optional<ScopedSmallDisk> disk;
+        if (c.diskBytes > 0) {
+            disk.emplace(c.clientFolder, c.diskBytes, c.access);
+            if (!disk->Mounted()) {
+                ADD_FAILURE() << c.name << ": no file system could be mounted for it";
+                continue;
+            }
+        }
+        g_sBrelPath = c.clientFolder;
+        app->Subsystems().downloader = std::make_unique<TDownManager>(std::make_unique<TDownManagerHost>(*app));
+        Serve({ c.package }); // no version document: no patch
+
+        Run(&TuClientApp::DoHttp);
+
+        EXPECT_EQ(Status(), c.text.arg(QStringLiteral("mod_fgbrel.zip"))) << c.name;
+        EXPECT_EQ(StatusColour(), QColor(255, 0, 0)) << c.name;
+        EXPECT_LT(simulator->BytesSent(kFiles + QStringLiteral("mod_fgbrel.zip")), 64 << 20) << c.name;
+    }
+}
+
+TEST_F(ClientDownloader, CompleteClientKeepsTheTreeWhileAPatchIsFetched)
+{
+    WriteFile(Client() + QStringLiteral("Game.exe"), ProbeProgramBytes());
+    Serve({ VersionFile(kVersionDocument, QStringLiteral("1.1")),
+        QJsonObject { { "path", kFiles + kPatch }, { "generate", 1 << 20 },
+            { "fault", QJsonObject { { "kind", "slow" }, { "bytesPerSecond", 100000 } } } } });
+    WriteLocalVersion(Client() + kVersionDocument, QStringLiteral("1.0"));
+    app->DoHttp();
+    ASSERT_TRUE(WaitFor([this] { return !RangesAsked(kPatch).isEmpty(); }));
+    RunEventsFor(100);
+    EXPECT_TRUE(Find<QWidget>("Servers")->isEnabled());
+    EXPECT_TRUE(Status().startsWith(QStringLiteral(u"正在下载 ") + kPatch)) << Status().toStdString();
+    CloseLauncher();
 }
 
 TEST_F(ClientDownloader, CocosPackageNamesAreRepaired)

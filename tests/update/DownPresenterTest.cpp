@@ -2,6 +2,9 @@
 
 #include "support/QtPrinters.h"
 
+#include <QRegularExpression>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace zelto {
@@ -83,6 +86,42 @@ TEST_F(DownPresenter, PackageAtWorkShowsItsStep)
         EXPECT_EQ(host->statusColour, c.colour) << c.text.toStdString();
         EXPECT_EQ(Current(), (TBarValues { 0, int(c.current), int(c.max) })) << c.text.toStdString();
         EXPECT_EQ(Overall(), (TBarValues { 0, c.overall, 2 })) << c.text.toStdString();
+    }
+}
+
+TEST_F(DownPresenter, DownloadShowsItsSpeedOnceItCanBeTold)
+{
+    Working(TDownLoadStep::dDownLoad, 0, 20971520);
+    manager->Present();
+    EXPECT_EQ(host->status, QStringLiteral(u"正在下载 mod_fgbrel_patch.zip (0.00 MB/20.00 MB)"));
+    QThread::msleep(300);
+    package.FWorkCountCur = 3145728;
+    manager->Present();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(u"^正在下载 mod_fgbrel_patch.zip \\(3.00 MB/20.00 MB\\) [0-9]+\\.[0-9]{2} MB/s$"))
+                    .match(host->status)
+                    .hasMatch())
+        << host->status.toStdString();
+}
+
+// The player may choose a server and play while a whole client is patched, but not while a
+// package is unpacked into it or while it is not whole.
+TEST_F(DownPresenter, TreeTakesAChoiceWhileTheClientIsWhole)
+{
+    const struct {
+        const char *name;
+        bool complete;
+        TDownLoadStep step;
+        bool enabled;
+    } cases[] = {
+        { "whole, downloading", true, TDownLoadStep::dDownLoad, true },
+        { "whole, unpacking", true, TDownLoadStep::dUnZipFile, false },
+        { "not whole", false, TDownLoadStep::dDownLoad, false },
+    };
+    for (const auto &c : cases) {
+        shared().ClientComplete = c.complete;
+        Working(c.step, 1, 2);
+        manager->Present();
+        EXPECT_EQ(host->treeEnabled, c.enabled) << c.name;
     }
 }
 
