@@ -94,11 +94,29 @@ struct TNamedBenchmark {
     TBenchmarkFunction function;
 };
 
+// Prints the ratio of the subject's real time to the reference's, the figure each program
+// with a peer exists to give; as results, `key`.ours, `key`.peer and `key`.ratio. 1 when either
+// did not run.
+inline int PrintRatio(const ResultReporter &reporter, const std::string &key, const char *subject, const char *reference,
+                      const char *label)
+{
+    const TFigure *ours = reporter.Find(subject);
+    const TFigure *peer = reporter.Find(reference);
+    if (!ours || !peer || peer->realTime <= 0) {
+        std::fprintf(stderr, "ratio %s: %s or %s did not run\n", label, subject, reference);
+        return 1;
+    }
+    const double ratio = ours->realTime / peer->realTime;
+    std::printf("RATIO %s: %.3f (%s %.3f / %s %.3f)\n", label, ratio, subject, ours->realTime, reference, peer->realTime);
+    PrintTime(reporter, key + ".ours", subject);
+    PrintTime(reporter, key + ".peer", reference);
+    PrintResult(key + ".ratio", ratio);
+    return 0;
+}
+
 // Registers `subject` and `reference` with the same `settings`, runs the program's
-// benchmarks and prints, last, the ratio of the subject's real time to the reference's: the
-// figure each program with a peer exists to give; as results, `key`.ours, `key`.peer and
-// `key`.ratio. Both are timed in real time, so that throughputs count a peer that runs as
-// a process of its own too.
+// benchmarks and prints, last, their ratio. Both are timed in real time, so that throughputs
+// count a peer that runs as a process of its own too.
 template <typename Settings>
 int RunAndPrintRatio(int argc, char **argv, const std::string &key, TNamedBenchmark subject, TNamedBenchmark reference,
                      const char *label, Settings settings)
@@ -107,19 +125,7 @@ int RunAndPrintRatio(int argc, char **argv, const std::string &key, TNamedBenchm
         settings(benchmark::RegisterBenchmark(each.name, each.function)->UseRealTime());
     ResultReporter reporter;
     RunBenchmarks(argc, argv, reporter);
-    const TFigure *ours = reporter.Find(subject.name);
-    const TFigure *peer = reporter.Find(reference.name);
-    if (!ours || !peer || peer->realTime <= 0) {
-        std::fprintf(stderr, "ratio %s: %s or %s did not run\n", label, subject.name, reference.name);
-        return 1;
-    }
-    const double ratio = ours->realTime / peer->realTime;
-    std::printf("RATIO %s: %.3f (%s %.3f / %s %.3f)\n", label, ratio, subject.name, ours->realTime, reference.name,
-                peer->realTime);
-    PrintTime(reporter, key + ".ours", subject.name);
-    PrintTime(reporter, key + ".peer", reference.name);
-    PrintResult(key + ".ratio", ratio);
-    return 0;
+    return PrintRatio(reporter, key, subject.name, reference.name, label);
 }
 
 } // namespace zelto::bench

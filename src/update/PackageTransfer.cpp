@@ -23,11 +23,11 @@ namespace {
 // A segment that fails this often in a row, without a byte of progress, ends the transfer;
 // the next attempt goes on from the state file.
 constexpr int kMaxSegmentFailures = 3;
-constexpr int kStateSaveIntervalMs = 1000;
+constexpr int kStateSaveIntervalMs = 250;
 constexpr int kStopPollMs = 50;
 // What one connection holds back while the disk catches up: memory stays flat however many
 // connections a package has and however large it is.
-constexpr qint64 kConnectionBufferBytes = 4 * 1024 * 1024;
+constexpr qint64 kConnectionBufferBytes = 1024 * 1024;
 
 struct TContentRange {
     qint64 First = 0;
