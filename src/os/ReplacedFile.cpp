@@ -1,8 +1,10 @@
 #include "os/ReplacedFile.h"
 
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <csignal>
+#include <filesystem>
 
 namespace zelto::os {
 
@@ -49,6 +51,19 @@ bool TReplacedFile::Fail(const QString &why)
     if (FError.isEmpty())
         FError = QStringLiteral("%1: %2").arg(FFile.fileName(), why.isEmpty() ? QStringLiteral("write failed") : why);
     return false;
+}
+
+bool ReplaceFileContentUnsynced(const QString &path, QByteArrayView bytes)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush() || file.size() != bytes.size())
+        return false;
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(), QFile::encodeName(path).toStdString(), error);
+    if (error)
+        return false;
+    file.setAutoRemove(false); // it is the file now
+    return true;
 }
 
 void TreatFileSizeLimitAsFullDisk() { std::signal(SIGXFSZ, SIG_IGN); }

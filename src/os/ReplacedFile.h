@@ -40,6 +40,11 @@ private:
 // The whole content in one go; `error` receives why it failed.
 bool ReplaceFileContent(const QString &path, QByteArrayView bytes, QString *error = nullptr);
 
+// The same for a small file rewritten often whose loss costs only work (how far a download
+// got): it takes the place whole or not at all, but the writer does not wait for it to reach
+// the disk, which would hold it up behind the writeback of every other file there.
+bool ReplaceFileContentUnsynced(const QString &path, QByteArrayView bytes);
+
 // From now on a write past the system's file-size limit fails as a write to a full disk does,
 // instead of ending the process.
 void TreatFileSizeLimitAsFullDisk();

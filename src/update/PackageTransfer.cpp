@@ -71,10 +71,13 @@ QByteArray ValidatorOf(const THttpResponse &head)
     return etag.isEmpty() ? head.Header("Last-Modified").trimmed() : etag;
 }
 
-// One connection: a network manager of its own (Qt opens at most six connections to a host
-// per manager) and the request it has in flight.
+// Qt opens at most this many connections to a host per network manager; each manager has a
+// thread of its own, so there are no more of them than the connections need.
+constexpr int kConnectionsPerManager = 6;
+
+// One connection and the request it has in flight.
 struct TConnection {
-    std::unique_ptr<QNetworkAccessManager> Manager;
+    bool Used = false; // it has done work before: it may take half of another's
     std::unique_ptr<THttpExchange> Exchange;
     int Segment = -1;
     TByteRange Asked;        // the range its request asked for
@@ -98,6 +101,9 @@ public:
         , FSettings(settings)
         , FConnections(std::size_t(std::max(settings.Connections, 1)))
     {
+        FManagers.resize((FConnections.size() + kConnectionsPerManager - 1) / kConnectionsPerManager);
+        for (std::unique_ptr<QNetworkAccessManager> &manager : FManagers)
+            manager = std::make_unique<QNetworkAccessManager>();
     }
 
     TTransferEnd Run()
@@ -196,13 +202,13 @@ private:
         request.OnData = [this, index](const QByteArray &piece) { return OnData(index, piece); };
         connection.Asked = range.value_or(TByteRange { 0, -1 });
         connection.ReachedEnd = false;
-        if (!connection.Manager)
-            connection.Manager = std::make_unique<QNetworkAccessManager>();
+        connection.Used = true;
+        QNetworkAccessManager &manager = *FManagers[std::size_t(index) % FManagers.size()];
         // Each end is handled from the event loop, never inside the exchange's own calls.
         const auto finished = [this, index] {
             QMetaObject::invokeMethod(&FContext, [this, index] { OnFinished(index); }, Qt::QueuedConnection);
         };
-        connection.Exchange = std::make_unique<THttpExchange>(*connection.Manager, request, finished);
+        connection.Exchange = std::make_unique<THttpExchange>(manager, request, finished);
         if (connection.Exchange->Finished())
             finished();
     }
@@ -386,7 +392,7 @@ private:
             if (connection.Exchange)
                 continue;
             std::optional<int> segment = FPlan->Assign(int(i));
-            if (!segment && connection.Manager)
+            if (!segment && connection.Used)
                 segment = FPlan->TakeHalf(int(i));
             if (!segment)
                 continue;
@@ -432,6 +438,7 @@ private:
     const QString FFolder;
     const TTransferEvents &FEvents;
     const TTransferSettings FSettings;
+    std::vector<std::unique_ptr<QNetworkAccessManager>> FManagers;
     std::vector<TConnection> FConnections;
     QObject FContext; // queued calls end with the download
     QEventLoop FLoop;

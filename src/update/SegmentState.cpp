@@ -60,7 +60,7 @@ bool SaveSegmentState(const QString &path, const TSegmentState &state)
         done.append(QJsonArray { double(range.Begin), double(range.End) });
     const QJsonObject object { { "url", state.Url }, { "length", double(state.Length) },
         { "validator", QString::fromUtf8(state.Validator) }, { "done", done } };
-    return os::ReplaceFileContent(path, QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return os::ReplaceFileContentUnsynced(path, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 } // namespace zelto

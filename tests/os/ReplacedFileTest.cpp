@@ -76,6 +76,19 @@ TEST_F(ReplacedFile, FolderThatCannotTakeTheFileFails)
     QString error;
     EXPECT_FALSE(ReplaceFileContent(dir.filePath(QStringLiteral("no/such/folder/file")), "bytes", &error));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(ReplaceFileContentUnsynced(dir.filePath(QStringLiteral("no/such/folder/file")), "bytes"));
+}
+
+TEST_F(ReplacedFile, UnsyncedFileTakesThePlaceWholeOrNotAtAll)
+{
+    ASSERT_TRUE(ReplaceFileContentUnsynced(Path(), "new content"));
+    EXPECT_EQ(ReadAll(Path()), "new content");
+    {
+        testing::ScopedFileSizeLimit full(4);
+        EXPECT_FALSE(ReplaceFileContentUnsynced(Path(), "newer content"));
+    }
+    EXPECT_EQ(ReadAll(Path()), "new content");
+    EXPECT_EQ(FolderEntries(), QStringList { "settings.ini" });
 }
 
 } // namespace
