@@ -3,7 +3,6 @@
 #include "app/Resolutions.h"
 #include "app/Termination.h"
 #include "app/Trace.h"
-#include "guard/MachineIdentity.h"
 #include "os/TickCount.h"
 #include "os/UrlOpener.h"
 #include "ui/ServerItemData.h"
@@ -23,6 +22,7 @@ const QString TuClientApp::kSpeedWarning = QStringLiteral(u"发现系统速度�
 namespace {
 
 constexpr int kStartupTimerMs = 10;
+constexpr int kFirstPaintWaitMs = 1000;
 constexpr int kPhoneCountdownTickMs = 1000;
 constexpr int kQueryPollMs = 3000;
 constexpr quint32 kPhoneCountdownMs = 60000;
@@ -33,9 +33,7 @@ int ClampToInt(qint64 value) { return int(std::clamp<qint64>(value, 0, std::nume
 } // namespace
 
 TuClientApp::TuClientApp(const TLauncherConfiguration &configuration)
-    : sOSName(GetOSName())
-    , sDeviceId(GetDeviceId())
-    , m_configuration(configuration)
+    : m_configuration(configuration)
     , m_localSettings(configuration.sTitle.Text())
     , m_catalogue(FServerInfo, *this)
 {
@@ -67,7 +65,15 @@ TuClientApp::~TuClientApp()
 
 void TuClientApp::Open()
 {
-    FTimer.start();
+    // The start-up pass waits for the window's first paint, so that nothing the first paint
+    // does not need (catalogue requests, the notice page's browser engine) competes with it;
+    // a window that is not painted soon does not hold it up.
+    if (FMainForm) {
+        connect(FMainForm, &TMainForm::FirstPainted, this, &TuClientApp::BeginStartupPass, Qt::SingleShotConnection);
+        QTimer::singleShot(kFirstPaintWaitMs, this, &TuClientApp::BeginStartupPass);
+    } else {
+        BeginStartupPass();
+    }
     const QString account = g_sAccount;
     if (!EditID || account.isEmpty())
         return;
@@ -75,6 +81,12 @@ void TuClientApp::Open()
     EditID->setText(account);
     if (EditPW)
         EditPW->clear(); // no session password exists before the first login
+}
+
+void TuClientApp::BeginStartupPass()
+{
+    if (!std::exchange(FStartupPassBegun, true))
+        FTimer.start();
 }
 
 void TuClientApp::StartupPass()

@@ -139,10 +139,8 @@ public:
     // Created hidden at start-up.
     QPointer<TFrmSetting> FrmSetting;
 
-    // The machine's identity, taken once; sent with every account-platform request.
-    const QString sOSName;
-    const QString sDeviceId;
     bool FAtCheckVer = true;          // the start-up pass has not finished yet
+    bool FStartupPassBegun = false;   // its timer has been started
     bool AutoConnectPending = false;  // the shadow window connects to the selected server
     bool PasswordLogin = true;        // password login, not phone-code login
     quint32 PhoneTickCount = 0;       // tick count at which the phone-code countdown ends
@@ -158,6 +156,7 @@ signals:
     void ServerTreeFilled(int servers);
 
 private:
+    void BeginStartupPass();
     void StartupPass();
     void QueryPollTick();
     void ReportNotAvailable();

@@ -103,6 +103,18 @@ QString GetMacAddressText()
     return MacAddressTextOf(addresses);
 }
 
+const QString &MachineOSName()
+{
+    static const QString name = GetOSName();
+    return name;
+}
+
+const QString &MachineDeviceId()
+{
+    static const QString id = GetDeviceId();
+    return id;
+}
+
 QString GetDeviceId()
 {
     try {

@@ -36,6 +36,11 @@ QString GetMacAddressText(); // the adapters of QNetworkInterface
 // only when the digest itself fails.
 QString GetDeviceId();
 
+// GetOSName and GetDeviceId, taken on first use and kept for the run: the device id costs a
+// pass over every processor and the disks, which nothing needs before a platform request.
+const QString &MachineOSName();
+const QString &MachineDeviceId();
+
 // The host name's first label, upper-case, at most 15 characters (the NetBIOS form).
 QString GetComputerNameText();
 

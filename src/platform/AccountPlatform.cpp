@@ -8,7 +8,7 @@ namespace zelto {
 
 TAccountPlatform::TAccountPlatform(TuClientApp &app)
     : FApp(app)
-    , FClient(TPlatformContext{app.Configuration(), app.sOSName, app.sDeviceId})
+    , FClient(TPlatformContext{app.Configuration()})
     , FSecLogin(FClient)
     , FLogin(FClient, FSecLogin, app)
     , FServices(FClient, app)

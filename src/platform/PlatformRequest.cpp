@@ -4,6 +4,7 @@
 #include "app/HttpClient.h"
 #include "app/LocalSettings.h"
 #include "deploy/Deployment.h"
+#include "guard/MachineIdentity.h"
 
 #include <algorithm>
 
@@ -69,8 +70,8 @@ QStringList TPlatformClient::DeviceBlock() const
         QStringLiteral("sdk_channel=") + config.sSdkChannel.Text(),
         QStringLiteral("width=") + QString::number(g_nWidth),
         QStringLiteral("height=") + QString::number(g_nHeight),
-        QStringLiteral("os=") + FContext.osName,
-        QStringLiteral("device_id=") + FContext.deviceId,
+        QStringLiteral("os=") + MachineOSName(),
+        QStringLiteral("device_id=") + MachineDeviceId(),
         QStringLiteral("model=pc"),
         QStringLiteral("sdk_ver=1.0.0"),
         QStringLiteral("app_ver=23.7.21.0"),

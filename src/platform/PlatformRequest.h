@@ -41,11 +41,10 @@ QList<QPair<QString, QString>> FormFieldsOf(const QStringList &lines);
 // A message box of the platform's flows: caption "提示", error icon.
 void ShowPlatformError(const QString &text);
 
-// The application and machine values every request carries.
+// The application's values every request carries (the machine's come from MachineOSName and
+// MachineDeviceId).
 struct TPlatformContext {
     TLauncherConfiguration configuration;
-    QString osName;   // GetOSName
-    QString deviceId; // GetDeviceId
 };
 
 // Sends the requests of one launcher run. Requests are synchronous on the user-interface

@@ -1,5 +1,7 @@
 #include "ui/WebBrowser.h"
 
+#include "app/Trace.h"
+
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -79,7 +81,10 @@ void TuWebBrowser::NavigateToStart()
         view->setPage(new NoticePage(view));
         view->setContextMenuPolicy(Qt::NoContextMenu);
         view->setGeometry(rect());
-        connect(view, &QWebEngineView::loadFinished, this, &TuWebBrowser::LoadFinished);
+        connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            Trace(QStringLiteral(u"公告页已载入 %1").arg(ok ? 1 : 0)); // the start-up benchmark waits for this line
+            emit LoadFinished(ok);
+        });
         m_view = view;
         ApplyBehaviour();
         view->show();

@@ -242,6 +242,7 @@ void TMainForm::paintEvent(QPaintEvent *event)
     if (SkinLoaded && !m_painted) {
         m_painted = true;
         Trace(QStringLiteral(u"主窗口已绘制")); // the start-up benchmark waits for this line
+        emit FirstPainted();
     }
 }
 

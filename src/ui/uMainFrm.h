@@ -33,6 +33,10 @@ public:
     // Whether the display shows true colour; the shadow window draws only then.
     bool TrueColour() const { return m_trueColour; }
 
+signals:
+    // The skinned window has been painted for the first time.
+    void FirstPainted();
+
 protected:
     // A press on the bare window does nothing: only its controls react.
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,6 +1,7 @@
 #include "PlatformFixture.h"
 
 #include "app/LocalSettings.h"
+#include "guard/MachineIdentity.h"
 #include "platform/FSmallAccount.h"
 #include "ui/uCliTypes.h"
 
@@ -41,7 +42,7 @@ TEST_F(LoginFlow, SendsTheMainListSortedAndSignedWithTheExtObject)
     EXPECT_EQ(login.ext.value("game_id").toString(), QStringLiteral("77"));
     EXPECT_EQ(login.ext.value("model").toString(), QStringLiteral("pc"));
     EXPECT_EQ(login.ext.value("width").toString(), QStringLiteral("1024"));
-    EXPECT_EQ(login.ext.value("device_id").toString(), Platform().Client().Context().deviceId);
+    EXPECT_EQ(login.ext.value("device_id").toString(), MachineDeviceId());
     EXPECT_FALSE(login.ext.contains("token")); // no phone code was asked for
     const opsim::TRecordedRequest recorded = Requests("login").last();
     EXPECT_EQ(recorded.Header("User-Agent"), QByteArray("Mozilla/3.0 (compatible; Indy Library)"));

@@ -50,7 +50,7 @@ protected:
         shadow->show();
         main->FormCreate([&skin, this](TuCustomForm &window) { counts = ReadComponentTree(window, skin); });
         if (app)
-            app->FTimer.stop(); // the start-up pass runs only where a test asks for it
+            app->FStartupPassBegun = true; // the start-up pass runs only where a test asks for it
     }
 
     // Runs the controller's start-up pass as its first timer tick does; false when it has
