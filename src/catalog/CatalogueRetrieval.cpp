@@ -168,8 +168,9 @@ bool TCatalogueRetrieval::FetchBackup(const QString &address)
     const THttpResponse answer = FetchCatalogue(address, false);
     if (!answer.Ok)
         return false;
-    ApplyModList(answer.Text()); // a backup that answered counts as fetched, whatever it sent
-    return true;
+    // An answer that is no mod list (an error page sent with status 200) is a failed fetch,
+    // as the gateway's is: the next backup, and then the saved server list, get their turn.
+    return ApplyModList(answer.Text());
 }
 
 void TCatalogueRetrieval::ShowLocalTestServers()
