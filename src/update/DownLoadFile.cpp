@@ -63,7 +63,7 @@ bool TDownLoadFile::Unpack()
     TUnpackEvents events;
     events.OnFilePercent = [this](int percent) { FWorkCountCur = percent; };
     events.StopRequested = [this] { return FStop.load(); };
-    return UnpackPackage(FFullName, FFilePath, FKind, events);
+    return UnpackPackage(FFullName, FFilePath, events);
 }
 
 } // namespace zelto

@@ -161,7 +161,7 @@ void TDownLoads::CheckFirstAid()
         return;
     }
     if (Put360File(bo64, FSource.LauncherPath)) {
-        UnpackPackage(folder + package, toolFolder, FSource.Client.kind, {});
+        UnpackPackage(folder + package, toolFolder, {});
         FindAndStart360(bo64, folder);
     }
     SaveVersionDocument(folder + document, QLatin1String(kVersionZeroDocument));
