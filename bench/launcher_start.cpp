@@ -70,6 +70,7 @@ void LauncherStartToFirstPaint(benchmark::State &state)
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         environment.insert(QStringLiteral("TMPDIR"), folder.path());
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder.path());
         environment.insert(QStringLiteral("ZELTO_TRACE"), trace);
         QProcess process;
         process.setProcessEnvironment(environment);

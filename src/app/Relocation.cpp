@@ -4,6 +4,7 @@
 #include "app/Termination.h"
 #include "app/Trace.h"
 #include "os/Processes.h"
+#include "os/TemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,8 +16,6 @@ namespace zelto {
 namespace {
 
 const QString kTargetFolderName = QStringLiteral("zeltoprime/");
-
-QString TempFolder() { return QDir::tempPath() + QLatin1Char('/'); }
 
 bool WriteWhole(const QString &path, const QByteArray &bytes)
 {
@@ -64,10 +63,10 @@ QByteArray RelaunchBatchText(const QString &launcherPath, const QString &tempFol
 QString WriteRelaunchBatch(const QString &launcherPath, const QString &targetFolder, const QString &fileName,
     qint64 processId)
 {
-    const QString stem = TempFolder() + NewGuidHex();
+    const QString stem = os::TemporaryFolder() + NewGuidHex();
     const QString batch = stem + QStringLiteral(".bat");
     const QString shell = stem + QStringLiteral(".sh");
-    const os::TScript script = RelaunchScript(launcherPath, TempFolder(), targetFolder, fileName, processId);
+    const os::TScript script = RelaunchScript(launcherPath, os::TemporaryFolder(), targetFolder, fileName, processId);
     WriteWhole(batch, script.BatchText());
     if (WriteWhole(shell, script.ShellText()))
         os::StartHiddenScript(shell, targetFolder);

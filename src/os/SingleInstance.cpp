@@ -1,7 +1,8 @@
 #include "os/SingleInstance.h"
 
+#include "os/TemporaryFolder.h"
+
 #include <QCryptographicHash>
-#include <QDir>
 #include <QLocalSocket>
 
 namespace zelto::os {
@@ -11,15 +12,17 @@ constexpr int kConnectTimeoutMs = 1000;
 constexpr int kLockTakeOverAfterMs = 0; // only a dead owner gives up the lock
 const QByteArray kRaiseRequest = "raise\n";
 
-// A Unix socket path holds at most 107 bytes; the temporary folder takes part of that.
+// A Unix socket path holds at most 107 bytes; the temporary folder takes part of that (a
+// home folder so long that the rest does not fit leaves the launcher unable to be raised,
+// never unable to run: the lock decides alone).
 constexpr int kLongestPlainName = 60;
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString &instanceName, QObject *parent)
     : QObject(parent)
-    , m_serverName(ServerNameFor(instanceName))
-    , m_lock(QDir::temp().filePath(m_serverName + QStringLiteral(".lock")))
+    , m_serverPath(TemporaryFolder() + ServerNameFor(instanceName))
+    , m_lock(m_serverPath + QStringLiteral(".lock"))
 {
     m_lock.setStaleLockTime(kLockTakeOverAfterMs);
 }
@@ -39,7 +42,7 @@ QString SingleInstance::ServerNameFor(const QString &instanceName)
 bool SingleInstance::AskRunningInstanceToRaise()
 {
     QLocalSocket socket;
-    socket.connectToServer(m_serverName);
+    socket.connectToServer(m_serverPath);
     if (socket.waitForConnected(kConnectTimeoutMs)) {
         socket.write(kRaiseRequest);
         socket.waitForBytesWritten(kConnectTimeoutMs);
@@ -60,11 +63,11 @@ bool SingleInstance::Claim()
 {
     if (!m_lock.tryLock(0))
         return false;
-    QLocalServer::removeServer(m_serverName); // a socket left by a crashed owner
+    QLocalServer::removeServer(m_serverPath); // a socket left by a crashed owner
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
-    return m_server->listen(m_serverName);
+    return m_server->listen(m_serverPath);
 }
 
 void SingleInstance::OnNewConnection()

@@ -7,10 +7,11 @@
 
 #include <memory>
 
-// One launcher per title: a lock file plus a local server, both named after the instance
-// name, in the temporary folder. The first instance holds the lock and listens; a later one
-// finds the lock held (or the server answering), asks the first to come to the front and
-// ends. A lock left by a crashed process is taken over, and its stale socket removed.
+// One launcher per title and user: a lock file plus a local server, both named after the
+// instance name, in the user's own temporary folder (os/TemporaryFolder.h), so that another
+// user's launcher is no second instance. The first instance holds the lock and listens; a
+// later one finds the lock held (or the server answering), asks the first to come to the
+// front and ends. A lock left by a crashed process is taken over, and its stale socket removed.
 namespace zelto::os {
 
 class SingleInstance final : public QObject {
@@ -25,8 +26,8 @@ public:
     // Takes the name for this process. False when another process took it meanwhile.
     bool Claim();
 
-    // The local server name used for an instance name: the name itself where the system
-    // can hold it, otherwise a digest of it.
+    // The local server's name for an instance name: the name itself where the system can
+    // hold it, otherwise a digest of it. The server is that name in the temporary folder.
     static QString ServerNameFor(const QString &instanceName);
 
 signals:
@@ -35,7 +36,7 @@ signals:
 private:
     void OnNewConnection();
 
-    QString m_serverName;
+    QString m_serverPath;
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };

@@ -4,6 +4,7 @@
 #include "app/Guid.h"
 #include "app/Trace.h"
 #include "deploy/Deployment.h"
+#include "os/TemporaryFolder.h"
 #include "update/ArchiveExtraction.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdatePageScrapes.h"
@@ -130,7 +131,7 @@ bool TUpdateTool::Setup()
 bool TUpdateTool::UnpackArchive()
 {
     FFileList.clear();
-    FExtractPath = TempFolder() + NewGuidHex() + QLatin1Char('/');
+    FExtractPath = os::TemporaryFolder() + NewGuidHex() + QLatin1Char('/');
     const TExtraction extraction = ExtractArchive(FTempFileName, TArchiveFormat::Rar, FExtractPath);
     for (const QString &refused : extraction.Refused)
         Trace(QStringLiteral("压缩包条目未解压 %1").arg(refused));

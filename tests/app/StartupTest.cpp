@@ -267,7 +267,7 @@ TEST_F(SecondInstance, LauncherWithUnreadableConfigurationEndsWithoutWindowOrSet
     const QByteArray lines = Read(trace);
     EXPECT_TRUE(lines.contains("ReadLauncherConfiguration"));
     EXPECT_FALSE(lines.contains(QStringLiteral(u"主窗口已绘制").toUtf8()));
-    EXPECT_TRUE(QDir(state.Path() + QStringLiteral("/tmp")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(state.TemporaryFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

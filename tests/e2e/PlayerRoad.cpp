@@ -99,7 +99,8 @@ PlayerRoad::PlayerRoad()
 {
     // The player's saved display choices: 1280x720 (the seventh entry), windowed, no
     // vertical sync. No account is remembered: the player types it.
-    WriteText(state.Path() + QStringLiteral("/tmp/") + kTitle + QStringLiteral(".ini"),
+    QDir().mkpath(state.TemporaryFolder());
+    WriteText(state.TemporaryFolder() + kTitle + QStringLiteral(".ini"),
         "[Client]\r\nResolution=6\r\nFullScreen=0\r\nWaitVBlank=0\r\n");
 }
 
@@ -169,7 +170,7 @@ void PlayerRoad::PackLauncher()
 
 QProcessEnvironment PlayerRoad::LauncherEnvironment() const
 {
-    // TMPDIR, HOME and XDG_CONFIG_HOME are the test's own (ScopedLocalState).
+    // TMPDIR, HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME are the test's own (ScopedLocalState).
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));

@@ -50,10 +50,13 @@ ScopedLocalState::ScopedLocalState(int gatewaySpacingMs)
     SetEnvironment("TMPDIR", (FFolder.path() + QStringLiteral("/tmp")).toLocal8Bit());
     SetEnvironment("HOME", FFolder.path().toLocal8Bit());
     SetEnvironment("XDG_CONFIG_HOME", (FFolder.path() + QStringLiteral("/config")).toLocal8Bit());
+    SetEnvironment("XDG_CACHE_HOME", (FFolder.path() + QStringLiteral("/cache")).toLocal8Bit());
     SetEnvironment("ZELTO_GATEWAY_SPACING_MS", QByteArray::number(gatewaySpacingMs));
     ResetProcessWideValues();
     SetRunningExecutablePath(LauncherPath());
 }
+
+QString ScopedLocalState::TemporaryFolder() const { return FFolder.path() + QStringLiteral("/cache/zelto-launcher/"); }
 
 QString ScopedLocalState::LauncherPath() const { return FFolder.path() + QStringLiteral("/launcher/zelto-launcher"); }
 

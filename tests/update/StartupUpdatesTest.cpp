@@ -300,7 +300,7 @@ protected:
     }
     QStringList Scripts(const char *suffix) const
     {
-        return QDir(state.Path() + "/tmp").entryList({QStringLiteral("*") + suffix}, QDir::Files);
+        return QDir(state.TemporaryFolder()).entryList({QStringLiteral("*") + suffix}, QDir::Files);
     }
     // Waits until the sh script has ended (it deletes itself).
     void WaitForScript() const
@@ -323,7 +323,7 @@ TEST_F(SelfUpdate, APlainFileReplacesTheLauncherAndStartsIt)
     const QStringList batches = Scripts(".bat");
     ASSERT_EQ(batches.size(), 1);
     EXPECT_EQ(batches.first().size(), 36); // NewGuidHex + ".bat"
-    const QByteArray batch = ReadAll(state.Path() + "/tmp/" + batches.first());
+    const QByteArray batch = ReadAll(state.TemporaryFolder() + batches.first());
     const QByteArray launcher = Launcher().toUtf8();
     EXPECT_TRUE(batch.startsWith(":DelMySelf\r\ndel \"" + launcher + "\"\r\nif exist \"" + launcher + "\" goto DelMySelf\r\n"))
         << batch.toStdString();
@@ -332,7 +332,7 @@ TEST_F(SelfUpdate, APlainFileReplacesTheLauncherAndStartsIt)
     EXPECT_FALSE(WaitForFile(Mark()).isEmpty());
     WaitForScript();
     EXPECT_EQ(ReadAll(Launcher()), kNewLauncher);
-    EXPECT_EQ(QDir(state.Path() + "/tmp").entryList(QDir::Files), batches); // the fetched file was moved
+    EXPECT_EQ(QDir(state.TemporaryFolder()).entryList(QDir::Files), batches); // the fetched file was moved
 }
 
 TEST_F(SelfUpdate, AnArchiveIsUnpackedAndMovedIntoTheHomeFolder)
@@ -341,15 +341,15 @@ TEST_F(SelfUpdate, AnArchiveIsUnpackedAndMovedIntoTheHomeFolder)
         {"lib\\extra.dat", "extra"}}))}}});
     Announce("/new.rar", "zelto-launcher", true, FileMD5Of(kNewLauncher));
     EXPECT_TRUE(updates->UpdateMySelf());
-    const QByteArray batch = ReadAll(state.Path() + "/tmp/" + Scripts(".bat").value(0));
+    const QByteArray batch = ReadAll(state.TemporaryFolder() + Scripts(".bat").value(0));
     EXPECT_TRUE(batch.contains(":moveFile1\r\nmove \"")) << batch.toStdString();
-    EXPECT_TRUE(batch.contains("rd/s/q \"" + TempFolder().toUtf8())) << batch.toStdString();
+    EXPECT_TRUE(batch.contains("rd/s/q \"" + state.TemporaryFolder().toUtf8())) << batch.toStdString();
 
     EXPECT_FALSE(WaitForFile(Mark()).isEmpty());
     WaitForScript();
     EXPECT_EQ(ReadAll(Launcher()), kNewLauncher);
     EXPECT_EQ(ReadAll(home + "lib/extra.dat"), QByteArray("extra"));
-    EXPECT_EQ(QDir(state.Path() + "/tmp").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{}); // extraction folder removed
+    EXPECT_EQ(QDir(state.TemporaryFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{}); // extraction folder removed
 }
 
 TEST_F(SelfUpdate, TheDigestIsComparedExactly)
@@ -391,13 +391,13 @@ TEST_F(SelfUpdate, AFailedUpdateLeavesTheLauncherAsItWas)
         Announce(QString::fromLatin1(c.path), "zelto-launcher", c.zip, QStringLiteral("00000000000000000000000000000000"));
         EXPECT_FALSE(updates->UpdateMySelf()) << c.name;
         EXPECT_EQ(ReadAll(Launcher()), old) << c.name;
-        EXPECT_TRUE(QDir(state.Path() + "/tmp").isEmpty()) << c.name; // no script, nothing left over
+        EXPECT_TRUE(QDir(state.TemporaryFolder()).isEmpty()) << c.name; // no script, nothing left over
     }
     // A name leading outside the home folder is refused as well.
     Serve({{"files", QJsonArray{FileEntry("/new", kNewLauncher)}}});
     Announce("/new", "../zelto-launcher", false, QStringLiteral("0"));
     EXPECT_FALSE(updates->UpdateMySelf());
-    EXPECT_TRUE(QDir(state.Path() + "/tmp").isEmpty());
+    EXPECT_TRUE(QDir(state.TemporaryFolder()).isEmpty());
 }
 
 TEST_F(SelfUpdate, AMoveThatFailsPutsTheOldLauncherBack)
@@ -410,9 +410,9 @@ TEST_F(SelfUpdate, AMoveThatFailsPutsTheOldLauncherBack)
     ASSERT_TRUE(running.waitForStarted());
     host->processId = running.processId();
     ASSERT_TRUE(updates->UpdateMySelf());
-    const QStringList fetched = QDir(state.Path() + "/tmp").entryList({QStringLiteral("tmp*")}, QDir::Files);
+    const QStringList fetched = QDir(state.TemporaryFolder()).entryList({QStringLiteral("tmp*")}, QDir::Files);
     ASSERT_EQ(fetched.size(), 1);
-    ASSERT_TRUE(QFile::remove(state.Path() + "/tmp/" + fetched.first()));
+    ASSERT_TRUE(QFile::remove(state.TemporaryFolder() + fetched.first()));
     running.kill();
     running.waitForFinished();
     WaitForScript();

@@ -308,7 +308,7 @@ TEST_F(UpdateTools, ExtractFilesListsWithoutInstalling)
     ASSERT_TRUE(tool->DoDownload());
     QStringList files;
     ASSERT_TRUE(tool->ExtractFiles(files));
-    EXPECT_TRUE(tool->FExtractPath.startsWith(TempFolder()));
+    EXPECT_TRUE(tool->FExtractPath.startsWith(state.TemporaryFolder()));
     EXPECT_EQ(files, (QStringList{tool->FExtractPath + "new.exe", tool->FExtractPath + "lib/x.dll"}));
     EXPECT_EQ(ReadAll(files[1]), QByteArray("x"));
     EXPECT_FALSE(QFileInfo::exists(Target()));
@@ -321,7 +321,7 @@ TEST_F(UpdateTools, ExtractFilesListsWithoutInstalling)
     files.clear();
     ASSERT_TRUE(tool->ExtractFiles(files));
     EXPECT_EQ(files, QStringList{tool->FTempFileName});
-    EXPECT_EQ(tool->FExtractPath, TempFolder());
+    EXPECT_EQ(tool->FExtractPath, state.TemporaryFolder());
 }
 
 TEST_F(UpdateTools, TheTemporaryFileLivesWithTheTool)
@@ -331,7 +331,7 @@ TEST_F(UpdateTools, TheTemporaryFileLivesWithTheTool)
         const auto tool = Tool();
         ASSERT_TRUE(QFileInfo(tool->FTempFileName).isFile());
         EXPECT_TRUE(QFileInfo(tool->FTempFileName).fileName().startsWith("tmp"));
-        EXPECT_EQ(QFileInfo(tool->FTempFileName).absolutePath() + "/", TempFolder());
+        EXPECT_EQ(QFileInfo(tool->FTempFileName).absolutePath() + "/", state.TemporaryFolder());
     }
     EXPECT_TRUE(TempEntries().isEmpty());
     {
