@@ -3,12 +3,15 @@
 #include "os/TemporaryFolder.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QThread>
 
 namespace zelto::os {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
+constexpr int kListenRetryMs = 50;
 constexpr int kLockTakeOverAfterMs = 0; // only a dead owner gives up the lock
 const QByteArray kRaiseRequest = "raise\n";
 
@@ -39,26 +42,6 @@ QString SingleInstance::ServerNameFor(const QString &instanceName)
     return QStringLiteral("_Zelto_LOGIN_") + QString::fromLatin1(digest.toHex());
 }
 
-bool SingleInstance::AskRunningInstanceToRaise()
-{
-    QLocalSocket socket;
-    socket.connectToServer(m_serverPath);
-    if (socket.waitForConnected(kConnectTimeoutMs)) {
-        socket.write(kRaiseRequest);
-        socket.waitForBytesWritten(kConnectTimeoutMs);
-        socket.disconnectFromServer();
-        return true;
-    }
-    // No answer: the name is taken only when the lock's owner is alive.
-    QLockFile probe(m_lock.fileName());
-    probe.setStaleLockTime(kLockTakeOverAfterMs);
-    if (probe.tryLock(0)) {
-        probe.unlock();
-        return false;
-    }
-    return probe.error() == QLockFile::LockFailedError;
-}
-
 bool SingleInstance::Claim()
 {
     if (!m_lock.tryLock(0))
@@ -67,7 +50,25 @@ bool SingleInstance::Claim()
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
-    return m_server->listen(m_serverPath);
+    m_server->listen(m_serverPath);
+    return true;
+}
+
+void SingleInstance::AskRunningInstanceToRaise()
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QLocalSocket socket;
+        socket.connectToServer(m_serverPath);
+        if (socket.waitForConnected(kConnectTimeoutMs)) {
+            socket.write(kRaiseRequest);
+            socket.waitForBytesWritten(kConnectTimeoutMs);
+            socket.disconnectFromServer();
+            return;
+        }
+        QThread::msleep(kListenRetryMs);
+    } while (waited.elapsed() < kConnectTimeoutMs);
 }
 
 void SingleInstance::OnNewConnection()

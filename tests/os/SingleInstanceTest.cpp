@@ -29,18 +29,16 @@ protected:
 TEST_F(SingleInstanceTest, SecondInstanceOfATitleAsksTheFirstToRaise)
 {
     SingleInstance first(QStringLiteral(u"_Zelto_LOGIN_龙之谷"));
-    EXPECT_FALSE(first.AskRunningInstanceToRaise());
     ASSERT_TRUE(first.Claim());
     bool raised = false;
     QObject::connect(&first, &SingleInstance::RaiseRequested, [&raised] { raised = true; });
 
     SingleInstance second(QStringLiteral(u"_Zelto_LOGIN_龙之谷"));
-    EXPECT_TRUE(second.AskRunningInstanceToRaise());
-    EXPECT_TRUE(WaitFor(raised));
     EXPECT_FALSE(second.Claim());
+    second.AskRunningInstanceToRaise();
+    EXPECT_TRUE(WaitFor(raised));
 
     SingleInstance otherTitle(QStringLiteral("_Zelto_LOGIN_Other"));
-    EXPECT_FALSE(otherTitle.AskRunningInstanceToRaise());
     EXPECT_TRUE(otherTitle.Claim());
 }
 
@@ -58,7 +56,6 @@ TEST_F(SingleInstanceTest, LockOfADeadProcessAndItsSocketAreTakenOver)
     staleSocket.close();
 
     SingleInstance instance(name);
-    EXPECT_FALSE(instance.AskRunningInstanceToRaise());
     EXPECT_TRUE(instance.Claim());
 }
 
