@@ -318,11 +318,25 @@ void TuClientApp::FillServerTree()
                 TreeView->scrollToItem(defaultNode->parent(), QAbstractItemView::PositionAtTop);
                 TreeView->setCurrentItem(defaultNode);
             }
-            if (TreeView->isEnabled())
+            // At start-up the client update has the tree disabled when the server list
+            // arrives: the connection is made once the tree takes a choice again.
+            m_connectionOwed = !TreeView->isEnabled();
+            if (!m_connectionOwed)
                 AutoConnectPending = true;
         }
     }
     emit ServerTreeFilled(servers);
+}
+
+void TuClientApp::SetServerTreeEnabled(bool enabled)
+{
+    if (!TreeView)
+        return;
+    TreeView->setEnabled(enabled);
+    if (enabled && m_connectionOwed) {
+        m_connectionOwed = false;
+        AutoConnectPending = true;
+    }
 }
 
 const TServerItem *TuClientApp::ServerOfNode(const QTreeWidgetItem &node)
@@ -380,6 +394,8 @@ void TuClientApp::TreeChangeNode(QTreeWidgetItem *node)
 
 void TuClientApp::ServerComboboxChange(QComboBox *sender)
 {
+    if (!FAtCheckVer)
+        m_connectionOwed = false; // the player chose a server meanwhile
     Forward(m_subsystems.gate, [sender](IGateSession &gate) { gate.ServerComboboxChange(sender); });
 }
 

@@ -97,11 +97,11 @@ PlayerRoad::PlayerRoad()
     : clientFolder(state.Path() + QStringLiteral(u"/游戏 客户端/"))
     , launcher(clientFolder + kTitle)
 {
-    // The player's saved display choices: 1280x720 (the seventh entry), windowed, no
-    // vertical sync. No account is remembered: the player types it.
+    // The player's saved choices: the server played last time, 1280x720 (the seventh entry),
+    // windowed, no vertical sync. No account is remembered: the player types it.
     QDir().mkpath(state.TemporaryFolder());
     WriteText(state.TemporaryFolder() + kTitle + QStringLiteral(".ini"),
-        "[Client]\r\nResolution=6\r\nFullScreen=0\r\nWaitVBlank=0\r\n");
+        "[Client]\r\nSID=" + QByteArray::number(kServerId) + "\r\nResolution=6\r\nFullScreen=0\r\nWaitVBlank=0\r\n");
 }
 
 QJsonObject PlayerRoad::RoadScenario()
@@ -183,9 +183,7 @@ QProcessEnvironment PlayerRoad::LauncherEnvironment() const
 
 QStringList PlayerRoad::WholeRoad()
 {
-    return QStringList { QStringLiteral("wait-servers"), QStringLiteral("pick-server ") + kServer,
-               QStringLiteral("wait-status ") + kServerGood }
-        + LogInAndStart();
+    return QStringList { QStringLiteral("wait-servers"), QStringLiteral("wait-status ") + kServerGood } + LogInAndStart();
 }
 
 QStringList PlayerRoad::LogInAndStart()
