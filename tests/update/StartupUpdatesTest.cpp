@@ -352,23 +352,51 @@ TEST_F(SelfUpdate, AnArchiveIsUnpackedAndMovedIntoTheHomeFolder)
     EXPECT_EQ(QDir(state.TemporaryFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{}); // extraction folder removed
 }
 
-TEST_F(SelfUpdate, TheDigestIsComparedExactly)
+// The running launcher is the announced build whatever the letter case of the digest: it is
+// not fetched again, so a launcher never replaces itself with itself on every start. Without
+// a digest no build could be checked, so none is fetched either.
+TEST_F(SelfUpdate, TheDigestIsComparedWithoutLetterCase)
 {
     Serve({{"files", QJsonArray{FileEntry("/same", old)}}});
-    Announce("/same", "zelto-launcher", false, FileMD5Of(old));
-    EXPECT_FALSE(updates->UpdateMySelf()); // the running launcher is that build
+    for (const QString &digest : {FileMD5Of(old), FileMD5Of(old).toLower(), QString()}) {
+        Announce("/same", "zelto-launcher", false, digest);
+        EXPECT_FALSE(updates->UpdateMySelf()) << digest.toStdString();
+    }
     EXPECT_TRUE(simulator->RequestsTo("/same").isEmpty());
-
-    Catalogue().LoginVerMD5 = FileMD5Of(old).toLower(); // never equal: fetched on every start
-    EXPECT_TRUE(updates->UpdateMySelf());
-    EXPECT_EQ(simulator->RequestsTo("/same").size(), 1);
-    WaitForScript();
-    EXPECT_EQ(ReadAll(Launcher()), old);
+    EXPECT_TRUE(Scripts(".sh").isEmpty());
 
     Catalogue().LoginVerURL.clear();
     messages.clear();
     EXPECT_FALSE(updates->UpdateMySelf());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A build that is not the one announced (a wrong digest in the catalogue, or a file that was
+// damaged or swapped on the way) is never handed over: the running launcher stays, and the
+// status line says so in red.
+TEST_F(SelfUpdate, ABuildWhoseDigestIsNotTheAnnouncedOneIsNotHandedOver)
+{
+    const QByteArray served = kNewLauncher + "# damaged on the way\n";
+    Serve({{"files", QJsonArray{FileEntry("/new", served),
+        FileEntry("/new.rar", BuildStoredRar4({{"zelto-launcher", served}, {"lib\\extra.dat", "extra"}}))}}});
+    struct Case {
+        const char *name;
+        const char *path;
+        bool zip;
+    };
+    const Case cases[] = {{"plain file", "/new", false}, {"archive", "/new.rar", true}};
+    for (const Case &c : cases) {
+        messages.clear();
+        Announce(QString::fromLatin1(c.path), "zelto-launcher", c.zip, FileMD5Of(kNewLauncher).toLower());
+        EXPECT_FALSE(updates->UpdateMySelf()) << c.name;
+        EXPECT_EQ(simulator->RequestsTo(QString::fromLatin1(c.path)).size(), 1) << c.name;
+        EXPECT_EQ(ReadAll(Launcher()), old) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(home + "lib/extra.dat")) << c.name;
+        EXPECT_TRUE(QDir(state.TemporaryFolder()).isEmpty()) << c.name; // no script, nothing left over
+        EXPECT_EQ(Status(), kNotTheAnnouncedBuild) << c.name;
+        EXPECT_EQ(Find<TuInfLable>("Status")->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << c.name;
+        EXPECT_FALSE(messages.contains(QStringLiteral(u"登陆器更新完成，请重新打开登陆器"))) << c.name;
+    }
 }
 
 TEST_F(SelfUpdate, AFailedUpdateLeavesTheLauncherAsItWas)
