@@ -120,12 +120,25 @@ bool TUpdateTool::Setup()
     if (!QDir().mkpath(folder))
         return false;
     if (!FUpdateItem.Zip)
-        return ReplaceFileWithCopy(FTempFileName, target, PermissionsToKeep(target));
+        return ArrivedAsDescribed() && ReplaceFileWithCopy(FTempFileName, target, PermissionsToKeep(target));
     if (!UnpackArchive())
         return false;
-    const bool installed = InstallUnpacked(folder);
+    const bool installed = ArrivedAsDescribed() && InstallUnpacked(folder);
     QDir(FExtractPath).removeRecursively();
     return installed;
+}
+
+bool TUpdateTool::ArrivedAsDescribed() const
+{
+    if (FUpdateItem.Code.isEmpty())
+        return true;
+    const QString name = WithSlashes(FUpdateItem.FileName);
+    const QString file = FUpdateItem.Zip && FFileList.contains(name) ? FExtractPath + name : FTempFileName;
+    const QString digest = FileMD5(file);
+    if (digest.compare(FUpdateItem.Code, Qt::CaseInsensitive) == 0)
+        return true;
+    Trace(QStringLiteral(u"更新文件校验失败 %1: %2").arg(FUpdateItem.FileName, digest));
+    return false;
 }
 
 bool TUpdateTool::UnpackArchive()

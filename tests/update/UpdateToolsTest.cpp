@@ -186,6 +186,48 @@ TEST_F(UpdateTools, AFileThatDidNotArriveWholeIsNeverInstalled)
     EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(' ').toStdString();
 }
 
+// What arrives is checked against the item's digest before it is installed: a file that is not
+// the announced one (a damaged or swapped download, a wrong digest in the catalogue) is not
+// installed, where it would otherwise be fetched again on every start. An archive's digest is
+// that of its file named like the item, or, holding none, its own.
+TEST_F(UpdateTools, AFileWhoseDigestIsNotItsCodeIsNeverInstalled)
+{
+    const QByteArray plain = Numbered(3000);
+    const QByteArray withTheFile = BuildStoredRar4({{"a.dat", "alpha"}, {"b.dat", "beta"}});
+    const QByteArray withoutTheFile = BuildStoredRar4({{"b.dat", "beta"}});
+    Serve({{"files", QJsonArray{FileEntry("/a.dat", plain), FileEntry("/with.rar", withTheFile),
+        FileEntry("/without.rar", withoutTheFile)}}});
+    struct Case {
+        const char *name;
+        const char *path;
+        bool zip;
+        QString code;
+        bool installed;
+        QByteArray target; // a.dat afterwards
+    };
+    const Case cases[] = {
+        {"file of another digest", "/a.dat", false, kOtherDigest, false, "old"},
+        {"file of that digest in lower case", "/a.dat", false, FileMD5Of(plain).toLower(), true, plain},
+        {"archive whose file has another digest", "/with.rar", true, FileMD5Of("beta"), false, "old"},
+        {"archive whose file has that digest", "/with.rar", true, FileMD5Of("alpha"), true, "alpha"},
+        {"archive of another digest without the file", "/without.rar", true, FileMD5Of("beta"), false, "old"},
+        {"archive of that digest without the file", "/without.rar", true, FileMD5Of(withoutTheFile), true, "old"},
+    };
+    for (const Case &c : cases) {
+        QDir(home).removeRecursively();
+        Install("old");
+        item.Url = Url(QString::fromLatin1(c.path));
+        item.Zip = c.zip;
+        item.Code = c.code;
+        prints.clear();
+        Download();
+        EXPECT_EQ(prints, Steps(c.installed ? "更新完成：" : "更新失败：")) << c.name;
+        EXPECT_EQ(ReadAll(Target()), c.target) << c.name;
+        EXPECT_EQ(QFileInfo::exists(home + "data/b.dat"), c.zip && c.installed) << c.name;
+        EXPECT_TRUE(TempEntries().isEmpty()) << c.name << TempEntries().join(' ').toStdString();
+    }
+}
+
 TEST_F(UpdateTools, NetdiskSharesLeadToTheFile)
 {
     const QByteArray content = Numbered(2000, 5);
@@ -196,6 +238,7 @@ TEST_F(UpdateTools, NetdiskSharesLeadToTheFile)
         }}});
     item.DownKind = TupDownKind::dkBAIDUNetDisk;
     item.Url = Url("/s/baidu");
+    item.Code = FileMD5Of(content);
     Download();
     EXPECT_EQ(ReadAll(Target()), content);
     EXPECT_EQ(item.Url, Url("/files/a.dat")); // the scraped address replaces the item's
@@ -237,6 +280,7 @@ TEST_F(UpdateTools, AlbumPicturesAreJoinedInNameOrder)
         {"base64", QString::fromLatin1(content.toBase64())}}}}});
     item.DownKind = TupDownKind::dkAlbum;
     item.Url = Url("/album/share/t");
+    item.Code = FileMD5Of(content);
     const auto tool = Tool();
     QList<qint64> begins, ends;
     tool->FOnBegin = [&](const TUpdateItem &) { begins << tool->Size(); };
@@ -271,6 +315,7 @@ TEST_F(UpdateTools, RarArchivesAreUnpackedIntoTheTargetFolder)
     item.Url = Url("/p.rar");
     item.Zip = true;
     item.FileName = QStringLiteral("p.rar");
+    item.Code.clear(); // no file of the archive is named like the item
     Download();
     EXPECT_EQ(ReadAll(home + "data/a.dat"), QByteArray("alpha"));
     EXPECT_EQ(ReadAll(home + "data/sub/b.dat"), QByteArray("beta"));
