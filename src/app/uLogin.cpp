@@ -6,6 +6,7 @@
 #include "guard/MachineIdentity.h"
 #include "os/TickCount.h"
 #include "os/UrlOpener.h"
+#include "ui/PictureButtons.h"
 #include "ui/ServerItemData.h"
 #include "ui/uGameSetting.h"
 #include "ui/uMainFrm.h"
@@ -358,8 +359,11 @@ void TuClientApp::SetButtonsEnabled(bool enabled)
         const bool thirdParty = platform
             && ((IsSkinClass(&widget, QLatin1StringView("TuQQBtton")) && platform->QQLoginOffered())
                 || (IsSkinClass(&widget, QLatin1StringView("TuWeiXinBtton")) && platform->WeChatLoginOffered()));
-        if (gated || thirdParty)
-            widget.setEnabled(enabled);
+        // A button busy with its own call (the start button during the login) takes the
+        // gate's state when the call ends.
+        auto *button = dynamic_cast<TPictureButton *>(&widget);
+        if (button && (gated || thirdParty))
+            button->SetEnabledState(enabled);
         if (thirdParty && !enabled)
             FTimerQuyery.stop();
     }
