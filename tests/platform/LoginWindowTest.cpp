@@ -15,7 +15,6 @@
 #include "ui/uCliTypes.h"
 #include "ui/uMainFrm.h"
 #include "ui/uSplashFrm.h"
-#include "update/LauncherInstallation.h"
 
 #include <QFile>
 #include <QKeyEvent>
