@@ -1,5 +1,7 @@
 #include "app/HttpClient.h"
 
+#include "app/NestedWait.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -202,7 +204,10 @@ THttpResponse HttpFetch(const THttpRequest &request)
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         if (!reply->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            WaitInNestedLoop(loop);
+        // The wait ends early when the launcher is ending: what came so far is no answer.
+        if (!reply->isFinished())
+            transfer->Fail(QStringLiteral("the launcher is ending"));
         const QUrl target = transfer->Redirection();
         if (!target.isValid())
             return transfer->Finish();

@@ -11,8 +11,9 @@
 #include <functional>
 
 // The launcher's HTTP client (http and https). A request is synchronous for its caller: on
-// the user-interface thread it waits in a nested event loop that leaves user input out, so
-// timers and painting go on but a second click cannot re-enter; on a worker thread it waits
+// the user-interface thread it waits in a nested event loop that holds the player's input
+// back (app/NestedWait.h), so timers and painting go on but a second click cannot re-enter,
+// and it ends at once when the launcher is ending; on a worker thread it waits
 // in that thread's own loop and ends early when the thread is asked to stop
 // (QThread::requestInterruption). Every request ends after deploy::HttpTimeoutMs without data,
 // and after TotalTimeoutMs in all when a request sets it.

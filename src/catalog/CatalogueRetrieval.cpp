@@ -3,6 +3,7 @@
 #include "app/Digests.h"
 #include "app/HttpClient.h"
 #include "app/LocalSettings.h"
+#include "app/NestedWait.h"
 #include "app/Trace.h"
 #include "catalog/CatalogueSigning.h"
 #include "catalog/JsonRead.h"
@@ -61,7 +62,8 @@ void TEventLoopRetryClock::WaitUntil(qint64 elapsedMs)
     for (qint64 remaining = elapsedMs - ElapsedMs(); remaining > 0; remaining = elapsedMs - ElapsedMs()) {
         QEventLoop loop;
         QTimer::singleShot(std::chrono::milliseconds(remaining), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!WaitInNestedLoop(loop))
+            return; // the launcher is ending: the requests that follow end at once too
     }
 }
 

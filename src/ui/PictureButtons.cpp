@@ -1,5 +1,6 @@
 #include "ui/PictureButtons.h"
 
+#include "app/NestedWait.h"
 #include "ui/IuApplication.h"
 
 #include <QApplication>
@@ -150,6 +151,9 @@ TuImageButton::TuImageButton(QWidget *parent, const char *className, TButtonActi
     : TPictureButton(parent, className)
     , m_action(action)
 {
+    // The player can always end the launcher, also while an update or a request waits.
+    if (action == TButtonAction::CloseLauncher)
+        KeepLiveDuringWaits(*this);
 }
 
 void TuImageButton::Click()
