@@ -1,6 +1,7 @@
 #include "app/HttpClient.h"
 
 #include "app/NestedWait.h"
+#include "app/SystemProxy.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -178,6 +179,7 @@ THttpResponse HttpFetch(const THttpRequest &request)
     }
 
     QNetworkAccessManager manager;
+    manager.setProxyFactory(new TSystemProxyFactory); // the manager owns it
     std::unique_ptr<TTransfer> transfer;
     QTimer interruptionPoll;
     QObject::connect(&interruptionPoll, &QTimer::timeout, [&transfer] {

@@ -16,7 +16,8 @@
 // and it ends at once when the launcher is ending; on a worker thread it waits
 // in that thread's own loop and ends early when the thread is asked to stop
 // (QThread::requestInterruption). Every request ends after deploy::HttpTimeoutMs without data,
-// and after TotalTimeoutMs in all when a request sets it.
+// and after TotalTimeoutMs in all when a request sets it. Requests go through the proxy the
+// system's settings name (app/SystemProxy.h).
 namespace zelto {
 
 using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;

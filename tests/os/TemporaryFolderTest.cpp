@@ -33,7 +33,7 @@ TEST(TemporaryFolder, IsTheUsersOwnUnderTheCacheFolder)
         if (c.cacheHome)
             state.SetEnvironment("XDG_CACHE_HOME", QFile::encodeName(state.Path() + QLatin1String(c.cacheHome)));
         else
-            qunsetenv("XDG_CACHE_HOME");
+            state.UnsetEnvironment("XDG_CACHE_HOME");
         const QString folder = state.Path() + QLatin1String(c.folder);
         EXPECT_EQ(TemporaryFolder(), folder) << c.name;
         EXPECT_TRUE(QFileInfo(folder).isDir()) << c.name;
