@@ -46,10 +46,12 @@ TFrmSelPath::TFrmSelPath(QWidget *parent)
 void TFrmSelPath::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    const QString shown = m_chosen.isEmpty() ? g_sBrelPath : m_chosen;
+    const QString shown = ChosenOrCurrentFolder();
     if (!shown.isEmpty())
         lbpath->setText(QDir::toNativeSeparators(shown));
 }
+
+QString TFrmSelPath::ChosenOrCurrentFolder() const { return m_chosen.isEmpty() ? g_sBrelPath : m_chosen; }
 
 QString TFrmSelPath::DefaultFolder() const
 {
@@ -72,7 +74,7 @@ void TFrmSelPath::btnselpathClick()
         m_chosen = WithTrailingSeparator(picked);
         accept();
     }
-    DebuggerOutput(QStringLiteral(" TFrmSelPath.btnselpathClick g_sBrelPath = ") + (m_chosen.isEmpty() ? g_sBrelPath : m_chosen));
+    DebuggerOutput(QStringLiteral(" TFrmSelPath.btnselpathClick g_sBrelPath = ") + ChosenOrCurrentFolder());
 }
 
 bool TFrmSelPath::ApplyChoice()

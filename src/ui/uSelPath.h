@@ -43,6 +43,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QString ChosenOrCurrentFolder() const;
+
     QString m_chosen;
 };
 

@@ -16,6 +16,8 @@ struct TProxyCase {
     quint16 port = 0;
 };
 
+void PrintTo(const TProxyCase &c, std::ostream *out) { *out << c.name; }
+
 class EnvironmentProxy : public ::testing::TestWithParam<TProxyCase> {};
 
 TEST_P(EnvironmentProxy, IsTheOneThePlayersVariablesName)

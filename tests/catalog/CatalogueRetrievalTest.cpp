@@ -333,6 +333,8 @@ struct TJunkCase {
     QStringList servers;
 };
 
+void PrintTo(const TJunkCase &c, std::ostream *out) { *out << c.name; }
+
 class BackupAnsweringJunk : public CatalogueRetrievalTest, public ::testing::WithParamInterface<TJunkCase> {};
 
 TEST_P(BackupAnsweringJunk, CountsAsAFailedFetch)
