@@ -11,6 +11,7 @@ namespace {
 
 TEST(UpdateToolPath, FollowsThePathRule)
 {
+    ScopedLocalState state; // each tool makes its temporary file
     struct Case {
         const char *path;
         const char *resource;
