@@ -84,6 +84,10 @@ void TuClientApp::StartupPass()
     const TCatalogueAddresses addresses { m_configuration.ServerListURL.Text(),
         m_configuration.ServerListURL2.Text(), m_configuration.ServerListURL3.Text() };
     const bool catalogue = m_catalogue.CheckServerInfo(addresses);
+    if (ApplicationTerminationRequested()) {
+        FAtCheckVer = false; // the player closed the launcher meanwhile: nothing more is begun
+        return;
+    }
     if (m_subsystems.startupUpdates)
         m_subsystems.startupUpdates->InstallIntoClientFolder();
     LoadSettings();

@@ -1,9 +1,12 @@
 #include "StartupHostFixture.h"
 
 #include "app/Termination.h"
+#include "launch/BrelPath.h"
+#include "support/ClientUpdate.h"
 #include "support/WindowSystemInput.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTimer>
 
 namespace zelto::testing {
@@ -91,6 +94,34 @@ TEST_F(UpdatePasses, TheCloseButtonEndsAPassAtOnce)
     updates->RunUpdatePasses();
     EXPECT_TRUE(ReadAll(home + "large.dat") == large);
     EXPECT_EQ(ReadAll(home + "next.dat"), QByteArray("next"));
+}
+
+// The player closes the launcher while the catalogue is still being fetched (from a gateway
+// that takes the connection and never answers): the wait ends at once and the start-up pass
+// begins nothing more, no client folder, no client update.
+class ClosingDuringTheCatalogue : public StartupHost {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gateway.listen(QHostAddress::LocalHost));
+        record.ServerListURL.SetText(QStringLiteral("http://127.0.0.1:%1/gateway").arg(gateway.serverPort()));
+        StartupHost::SetUp();
+    }
+
+    QTcpServer gateway;
+};
+
+TEST_F(ClosingDuringTheCatalogue, TheStartupPassBeginsNothingMore)
+{
+    QTimer::singleShot(300, main, [this] { QueueWindowSystemClick(*Find<QWidget>("Close")); });
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(RunStartupPass());
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_TRUE(ApplicationTerminationRequested());
+    EXPECT_TRUE(g_sBrelPath.isEmpty());
+    EXPECT_FALSE(ClientUpdateRunning(*app));
+    EXPECT_FALSE(app->KernelMonitor().Speed());
 }
 
 TEST_F(UpdatePasses, ACatalogueWithOnlyBackgroundItemsRunsNoSystemPass)
