@@ -101,6 +101,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QTemporaryDir temporary;
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(temporary.path()));
     QApplication application(argc, argv);
     const QList<int> sizes = FullOrQuick(QList<int> { 1000, 2000, 5000, 10000 }, QList<int> { 500, 1000 });
     for (const TNamedBenchmark &each : { TNamedBenchmark { "BM_LoadAndGroup100Groups", BM_LoadAndGroup100Groups },

@@ -68,7 +68,7 @@ bool Unpack(const QString &package, const QString &folder)
     std::atomic<qint64> percent { 0 }; // as the package's progress counter takes it
     zelto::TUnpackEvents events;
     events.OnFilePercent = [&percent](int value) { percent = value; };
-    return zelto::UnpackPackage(package, folder, zelto::TClientKind::Quorra3D, events);
+    return zelto::UnpackPackage(package, folder, events);
 }
 
 void Bsdtar(const QString &package, const QString &folder)

@@ -73,6 +73,7 @@ int main(int argc, char **argv)
     const QTemporaryDir dir;
     g_folder = dir.path();
     qputenv("TMPDIR", dir.path().toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", dir.path().toLocal8Bit());
     g_largeFile = FullOrQuick(qint64(1) << 30, qint64(64) << 20);
     const qint64 smallFile = FullOrQuick(qint64(256) << 20, qint64(16) << 20);
     QJsonArray files;

@@ -6,14 +6,15 @@
 
 #include <cstdlib>
 
-// A scratch folder for the targets that read and write files, made the temporary folder as
-// well, so that units writing there (settings, caches) stay inside it.
+// A scratch folder for the targets that read and write files, made the temporary and the cache
+// folder as well, so that units writing there (settings, caches) stay inside it.
 namespace zelto::fuzz {
 
 inline const QTemporaryDir &Scratch()
 {
     static const QTemporaryDir scratch;
-    static const bool asTemporaryFolder = qputenv("TMPDIR", QFile::encodeName(scratch.path()));
+    static const bool asTemporaryFolder = qputenv("TMPDIR", QFile::encodeName(scratch.path()))
+        && qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.path()));
     Q_UNUSED(asTemporaryFolder);
     return scratch;
 }

@@ -11,11 +11,7 @@ TDownRunSource TDownManagerHost::RunSource() const
     return { modinfo.WinUrl(), modinfo.resVer, CurrentGameClient(), FApp.Configuration(), RunningExecutablePath() };
 }
 
-void TDownManagerHost::SetServerTreeEnabled(bool enabled)
-{
-    if (FApp.TreeView)
-        FApp.TreeView->setEnabled(enabled);
-}
+void TDownManagerHost::SetServerTreeEnabled(bool enabled) { FApp.SetServerTreeEnabled(enabled); }
 
 bool TDownManagerHost::HasStatusLabel() const { return FApp.FTuInfLable; }
 

@@ -1,6 +1,8 @@
 #include "app/HttpClient.h"
 
 #include "app/HttpExchange.h"
+#include "app/NestedWait.h"
+#include "app/SystemProxy.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -22,11 +24,18 @@ QByteArray THttpResponse::Header(const QByteArray &name) const
     return QByteArray();
 }
 
+std::unique_ptr<QNetworkAccessManager> NewNetworkManager()
+{
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    manager->setProxyFactory(new TSystemProxyFactory); // the manager owns it
+    return manager;
+}
+
 THttpResponse HttpFetch(const THttpRequest &request)
 {
-    QNetworkAccessManager manager;
+    const std::unique_ptr<QNetworkAccessManager> manager = NewNetworkManager();
     QEventLoop loop;
-    THttpExchange exchange(manager, request, [&loop] { loop.quit(); });
+    THttpExchange exchange(*manager, request, [&loop] { loop.quit(); });
     if (exchange.Finished())
         return exchange.Response();
     QTimer interruptionPoll;
@@ -35,7 +44,9 @@ THttpResponse HttpFetch(const THttpRequest &request)
             exchange.Abort(QStringLiteral("the request was stopped"));
     });
     interruptionPoll.start(kInterruptionPollMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The wait ends early when the launcher is ending: what came so far is no answer.
+    if (!WaitInNestedLoop(loop))
+        exchange.Abort(QStringLiteral("the launcher is ending"));
     return exchange.Response();
 }
 

@@ -9,14 +9,19 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
 
 // The launcher's HTTP client (http and https). A request is synchronous for its caller: on
-// the user-interface thread it waits in a nested event loop that leaves user input out, so
-// timers and painting go on but a second click cannot re-enter; on a worker thread it waits
+// the user-interface thread it waits in a nested event loop that holds the player's input
+// back (app/NestedWait.h), so timers and painting go on but a second click cannot re-enter,
+// and it ends at once when the launcher is ending; on a worker thread it waits
 // in that thread's own loop and ends early when the thread is asked to stop
 // (QThread::requestInterruption). Every request ends after deploy::HttpTimeoutMs without data,
 // when its body comes slower than the low-speed floor over its window, and after
-// TotalTimeoutMs in all when a request sets it.
+// TotalTimeoutMs in all when a request sets it. Requests go through the proxy the system's
+// settings name (app/SystemProxy.h).
 namespace zelto {
 
 using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
@@ -67,6 +72,9 @@ struct THttpRequest {
 };
 
 THttpResponse HttpFetch(const THttpRequest &request);
+
+// A network manager for the launcher's requests: through the proxies the system names.
+std::unique_ptr<QNetworkAccessManager> NewNetworkManager();
 
 // A GET with the given user agent and extra headers.
 THttpRequest HttpGet(const QString &url, const QByteArray &userAgent, THttpHeaders headers = {});

@@ -4,8 +4,8 @@
 #include "app/PasswordCodec.h"
 #include "app/TextRules.h"
 #include "os/ReplacedFile.h"
+#include "os/TemporaryFolder.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace zelto {
@@ -50,7 +50,7 @@ TLocalSettings::TLocalSettings(const QString &title) : FTitle(title)
 
 QString TLocalSettings::FileName(const char *extension) const
 {
-    return QDir::tempPath() + u'/' + FTitle + QLatin1String(extension);
+    return os::TemporaryFolder() + FTitle + QLatin1String(extension);
 }
 
 QString TLocalSettings::SettingsFileName() const

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The player's local settings and the server-list cache. Both files live in the temporary
-// folder and are named after the launcher's title, so launchers of different titles keep
+// The player's local settings and the server-list cache. Both files live in the launcher's
+// temporary folder (os/TemporaryFolder.h: the player's own, kept over a reboot) and are
+// named after the launcher's title, so launchers of different titles keep
 // separate files. The values are process-wide and belong to the user-interface thread.
 namespace zelto {
 

@@ -78,6 +78,8 @@ bool WriteMachineRegistry(TRegistryKind kind, const QString &key, const QString 
     return file.Save();
 }
 
+QString ClientFolderValueName(qint32 channel) { return QStringLiteral("Path") + QString::number(channel); }
+
 QString GetShellFolder(const QString &name) { return os::ShellFolderPath(name); }
 
 QString DesktopShortcutPath(const QString &title)

@@ -32,6 +32,10 @@ bool WriteMachineRegistry(TRegistryKind kind, const QString &key, const QString 
 // Where the values are kept: GenericConfigLocation + "/WynClient/HKEY_LOCAL_MACHINE.ini".
 QString MachineRegistryFile();
 
+// Where the registry store keeps the game client's folder: this key, value "Path" + channel.
+inline constexpr char kClientFolderKey[] = "\\SOFTWARE\\WynClient\\ExePath";
+QString ClientFolderValueName(qint32 channel);
+
 // The user's folder behind a shell folder name such as "Desktop"; empty for an unknown one.
 QString GetShellFolder(const QString &name);
 

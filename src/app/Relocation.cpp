@@ -5,6 +5,7 @@
 #include "app/Trace.h"
 #include "os/Processes.h"
 #include "os/ReplacedFile.h"
+#include "os/TemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +17,6 @@ namespace {
 
 const QString kTargetFolderName = QStringLiteral("zeltoprime/");
 
-QString TempFolder() { return QDir::tempPath() + QLatin1Char('/'); }
 
 } // namespace
 
@@ -58,10 +58,10 @@ QByteArray RelaunchBatchText(const QString &launcherPath, const QString &tempFol
 QString WriteRelaunchBatch(const QString &launcherPath, const QString &targetFolder, const QString &fileName,
     qint64 processId)
 {
-    const QString stem = TempFolder() + NewGuidHex();
+    const QString stem = os::TemporaryFolder() + NewGuidHex();
     const QString batch = stem + QStringLiteral(".bat");
     const QString shell = stem + QStringLiteral(".sh");
-    const os::TScript script = RelaunchScript(launcherPath, TempFolder(), targetFolder, fileName, processId);
+    const os::TScript script = RelaunchScript(launcherPath, os::TemporaryFolder(), targetFolder, fileName, processId);
     os::ReplaceFileContent(batch, script.BatchText());
     if (os::ReplaceFileContent(shell, script.ShellText()))
         os::StartHiddenScript(shell, targetFolder);

@@ -193,8 +193,10 @@ int RunLauncher(QApplication &app)
     QGuiApplication::setApplicationDisplayName(title);
     const QString instanceName = QStringLiteral("_Zelto_LOGIN_") + title;
     os::SingleInstance instance(instanceName);
-    if (instance.AskRunningInstanceToRaise())
+    if (!instance.Claim()) {
+        instance.AskRunningInstanceToRaise();
         return 0;
+    }
 
     const QString launcherPath = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
     RelocateFromSystemDrive(os::SystemDriveTable(), launcherPath);
@@ -203,7 +205,6 @@ int RunLauncher(QApplication &app)
     EnsureTrueColorDisplay(os::Display());
 
     auto controller = std::make_unique<TuClientApp>(ReadLauncherConfiguration());
-    instance.Claim();
     UseLauncherFolderAsCurrent();
     TLauncherWindows windows = CreateWindows(controller.get(), title);
     QObject::connect(&instance, &os::SingleInstance::RaiseRequested, windows.shadow.get(),

@@ -5,6 +5,7 @@
 #include "app/Trace.h"
 #include "os/TickCount.h"
 #include "os/UrlOpener.h"
+#include "ui/PictureButtons.h"
 #include "ui/ServerItemData.h"
 #include "ui/uGameSetting.h"
 #include "ui/uMainFrm.h"
@@ -95,6 +96,10 @@ void TuClientApp::StartupPass()
     const TCatalogueAddresses addresses { m_configuration.ServerListURL.Text(),
         m_configuration.ServerListURL2.Text(), m_configuration.ServerListURL3.Text() };
     const bool catalogue = m_catalogue.CheckServerInfo(addresses);
+    if (ApplicationTerminationRequested()) {
+        FAtCheckVer = false; // the player closed the launcher meanwhile: nothing more is begun
+        return;
+    }
     if (m_subsystems.startupUpdates)
         m_subsystems.startupUpdates->InstallIntoClientFolder();
     LoadSettings();
@@ -330,11 +335,25 @@ void TuClientApp::FillServerTree()
                 TreeView->scrollToItem(defaultNode->parent(), QAbstractItemView::PositionAtTop);
                 TreeView->setCurrentItem(defaultNode);
             }
-            if (TreeView->isEnabled())
+            // At start-up the client update has the tree disabled when the server list
+            // arrives: the connection is made once the tree takes a choice again.
+            m_connectionOwed = !TreeView->isEnabled();
+            if (!m_connectionOwed)
                 AutoConnectPending = true;
         }
     }
     emit ServerTreeFilled(servers);
+}
+
+void TuClientApp::SetServerTreeEnabled(bool enabled)
+{
+    if (!TreeView)
+        return;
+    TreeView->setEnabled(enabled);
+    if (enabled && m_connectionOwed) {
+        m_connectionOwed = false;
+        AutoConnectPending = true;
+    }
 }
 
 const TServerItem *TuClientApp::ServerOfNode(const QTreeWidgetItem &node)
@@ -356,8 +375,11 @@ void TuClientApp::SetButtonsEnabled(bool enabled)
         const bool thirdParty = platform
             && ((IsSkinClass(&widget, QLatin1StringView("TuQQBtton")) && platform->QQLoginOffered())
                 || (IsSkinClass(&widget, QLatin1StringView("TuWeiXinBtton")) && platform->WeChatLoginOffered()));
-        if (gated || thirdParty)
-            widget.setEnabled(enabled);
+        // A button busy with its own call (the start button during the login) takes the
+        // gate's state when the call ends.
+        auto *button = dynamic_cast<TPictureButton *>(&widget);
+        if (button && (gated || thirdParty))
+            button->SetEnabledState(enabled);
         if (thirdParty && !enabled)
             FTimerQuyery.stop();
     }
@@ -392,6 +414,8 @@ void TuClientApp::TreeChangeNode(QTreeWidgetItem *node)
 
 void TuClientApp::ServerComboboxChange(QComboBox *sender)
 {
+    if (!FAtCheckVer)
+        m_connectionOwed = false; // the player chose a server meanwhile
     Forward(m_subsystems.gate, [sender](IGateSession &gate) { gate.ServerComboboxChange(sender); });
 }
 

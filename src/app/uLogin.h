@@ -64,7 +64,11 @@ public:
     // IStatusLine: every status label of the main window shows the message in its colour.
     void Print(TMessageType type, const QString &message) override;
     // ICatalogueHost
+    // Fills the tree and selects the default server; the shadow window then connects to it,
+    // at once or, while the tree is disabled (a client update runs), once it is enabled again.
     void FillServerTree() override;
+    // The client update disables the tree while it runs and enables it when it ends.
+    void SetServerTreeEnabled(bool enabled);
     void LoadSettings() override;
     void SaveServerListCache() override;
     void SaveSettings();
@@ -173,6 +177,7 @@ private:
     TCatalogueRetrieval m_catalogue;
     TSubsystems m_subsystems;
     QPointer<TDMKernelMonitor> m_kernelMonitor;
+    bool m_connectionOwed = false; // a filling of the disabled tree waits for it to be enabled
 };
 
 template <typename Subsystem, typename Work>

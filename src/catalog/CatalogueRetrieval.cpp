@@ -3,6 +3,7 @@
 #include "app/Digests.h"
 #include "app/HttpClient.h"
 #include "app/LocalSettings.h"
+#include "app/NestedWait.h"
 #include "app/Trace.h"
 #include "catalog/CatalogueSigning.h"
 #include "catalog/JsonRead.h"
@@ -69,7 +70,8 @@ void TEventLoopRetryClock::WaitUntil(qint64 elapsedMs)
     for (qint64 remaining = elapsedMs - ElapsedMs(); remaining > 0; remaining = elapsedMs - ElapsedMs()) {
         QEventLoop loop;
         QTimer::singleShot(std::chrono::milliseconds(remaining), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!WaitInNestedLoop(loop))
+            return; // the launcher is ending: the requests that follow end at once too
     }
 }
 
@@ -176,8 +178,9 @@ bool TCatalogueRetrieval::FetchBackup(const QString &address)
     const THttpResponse answer = FetchCatalogue(address, false);
     if (!answer.Ok)
         return false;
-    ApplyModList(answer.Text()); // a backup that answered counts as fetched, whatever it sent
-    return true;
+    // An answer that is no mod list (an error page sent with status 200) is a failed fetch,
+    // as the gateway's is: the next backup, and then the saved server list, get their turn.
+    return ApplyModList(answer.Text());
 }
 
 void TCatalogueRetrieval::ShowLocalTestServers()

@@ -1,25 +1,31 @@
 #include "os/SingleInstance.h"
 
+#include "os/TemporaryFolder.h"
+
 #include <QCryptographicHash>
-#include <QDir>
+#include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QThread>
 
 namespace zelto::os {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
+constexpr int kListenRetryMs = 50;
 constexpr int kLockTakeOverAfterMs = 0; // only a dead owner gives up the lock
 const QByteArray kRaiseRequest = "raise\n";
 
-// A Unix socket path holds at most 107 bytes; the temporary folder takes part of that.
+// A Unix socket path holds at most 107 bytes; the temporary folder takes part of that (a
+// home folder so long that the rest does not fit leaves the launcher unable to be raised,
+// never unable to run: the lock decides alone).
 constexpr int kLongestPlainName = 60;
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString &instanceName, QObject *parent)
     : QObject(parent)
-    , m_serverName(ServerNameFor(instanceName))
-    , m_lock(QDir::temp().filePath(m_serverName + QStringLiteral(".lock")))
+    , m_serverPath(TemporaryFolder() + ServerNameFor(instanceName))
+    , m_lock(m_serverPath + QStringLiteral(".lock"))
 {
     m_lock.setStaleLockTime(kLockTakeOverAfterMs);
 }
@@ -36,35 +42,33 @@ QString SingleInstance::ServerNameFor(const QString &instanceName)
     return QStringLiteral("_Zelto_LOGIN_") + QString::fromLatin1(digest.toHex());
 }
 
-bool SingleInstance::AskRunningInstanceToRaise()
-{
-    QLocalSocket socket;
-    socket.connectToServer(m_serverName);
-    if (socket.waitForConnected(kConnectTimeoutMs)) {
-        socket.write(kRaiseRequest);
-        socket.waitForBytesWritten(kConnectTimeoutMs);
-        socket.disconnectFromServer();
-        return true;
-    }
-    // No answer: the name is taken only when the lock's owner is alive.
-    QLockFile probe(m_lock.fileName());
-    probe.setStaleLockTime(kLockTakeOverAfterMs);
-    if (probe.tryLock(0)) {
-        probe.unlock();
-        return false;
-    }
-    return probe.error() == QLockFile::LockFailedError;
-}
-
 bool SingleInstance::Claim()
 {
     if (!m_lock.tryLock(0))
         return false;
-    QLocalServer::removeServer(m_serverName); // a socket left by a crashed owner
+    QLocalServer::removeServer(m_serverPath); // a socket left by a crashed owner
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
-    return m_server->listen(m_serverName);
+    m_server->listen(m_serverPath);
+    return true;
+}
+
+void SingleInstance::AskRunningInstanceToRaise()
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QLocalSocket socket;
+        socket.connectToServer(m_serverPath);
+        if (socket.waitForConnected(kConnectTimeoutMs)) {
+            socket.write(kRaiseRequest);
+            socket.waitForBytesWritten(kConnectTimeoutMs);
+            socket.disconnectFromServer();
+            return;
+        }
+        QThread::msleep(kListenRetryMs);
+    } while (waited.elapsed() < kConnectTimeoutMs);
 }
 
 void SingleInstance::OnNewConnection()

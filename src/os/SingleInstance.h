@@ -7,10 +7,13 @@
 
 #include <memory>
 
-// One launcher per title: a lock file plus a local server, both named after the instance
-// name, in the temporary folder. The first instance holds the lock and listens; a later one
-// finds the lock held (or the server answering), asks the first to come to the front and
-// ends. A lock left by a crashed process is taken over, and its stale socket removed.
+// One launcher per title and user: a lock file plus a local server, both named after the
+// instance name, in the user's own temporary folder (os/TemporaryFolder.h), so that another
+// user's launcher is no second instance. The first instance holds the lock and listens; a
+// later one finds the lock held (or the server answering), asks the first to come to the
+// front and ends. The lock is taken at the test itself, so that launchers started together
+// (a double click) cannot both pass it. A lock left by a crashed process is taken over, and
+// its stale socket removed.
 namespace zelto::os {
 
 class SingleInstance final : public QObject {
@@ -19,14 +22,15 @@ public:
     explicit SingleInstance(const QString &instanceName, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True when another live process holds the name; it has then been asked to raise its
-    // window (best effort: it may still be starting up and not listening yet).
-    bool AskRunningInstanceToRaise();
-    // Takes the name for this process. False when another process took it meanwhile.
+    // Takes the name for this process: false when another live process holds it. Then listens
+    // for raise requests (where it cannot, the window just cannot be raised from outside).
     bool Claim();
+    // Asks the process holding the name to raise its window. Best effort: it may have taken
+    // the name a moment ago and not listen yet, so it is given a moment.
+    void AskRunningInstanceToRaise();
 
-    // The local server name used for an instance name: the name itself where the system
-    // can hold it, otherwise a digest of it.
+    // The local server's name for an instance name: the name itself where the system can
+    // hold it, otherwise a digest of it. The server is that name in the temporary folder.
     static QString ServerNameFor(const QString &instanceName);
 
 signals:
@@ -35,7 +39,7 @@ signals:
 private:
     void OnNewConnection();
 
-    QString m_serverName;
+    QString m_serverPath;
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };

@@ -4,7 +4,8 @@
 
 namespace zelto::os {
 
-// Milliseconds since the system started, wrapping at 32 bits like the system tick counter.
+// Milliseconds since the system started, time asleep included, wrapping at 32 bits like the
+// system tick counter.
 quint32 TickCount();
 
 } // namespace zelto::os

@@ -1,5 +1,7 @@
 #include "protocol/GateAddress.h"
 
+#include "app/NestedWait.h"
+
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -72,7 +74,7 @@ QString ResolveHostAddress(const QString &host, int deadlineMs)
     });
     if (!answered) {
         QTimer::singleShot(deadlineMs, &wait, &QEventLoop::quit);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        WaitInNestedLoop(wait);
     }
     if (!answered)
         QHostInfo::abortHostLookup(lookup);

@@ -1,5 +1,6 @@
 #include "protocol/uSocket.h"
 
+#include <QNetworkProxy>
 #include <QSignalBlocker>
 
 #include <limits>
@@ -26,6 +27,8 @@ int winsock::CodeOf(QAbstractSocket::SocketError error)
 TuClientSocket::TuClientSocket(int connectDeadlineMs)
 {
     m_socket.setReadBufferSize(kReadBufferBytes);
+    // The gate speaks its own protocol: the proxies of the HTTP requests are not for it.
+    m_socket.setProxy(QNetworkProxy::NoProxy);
     m_deadline.setSingleShot(true);
     m_deadline.setInterval(connectDeadlineMs);
     connect(&m_deadline, &QTimer::timeout, this, &TuClientSocket::HandleDeadline);

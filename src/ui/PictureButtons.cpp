@@ -1,10 +1,12 @@
 #include "ui/PictureButtons.h"
 
+#include "app/NestedWait.h"
 #include "ui/IuApplication.h"
 
 #include <QApplication>
 #include <QBitmap>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QStyle>
 
@@ -21,15 +23,6 @@ constexpr PictureProperty kPictureProperties[] = {
     { "PictureDown.Data", TButtonPicture::Down },
     { "PictureDisabled.Data", TButtonPicture::Disabled },
 };
-
-// The button stays disabled while the controller works, also when the work throws.
-template <typename Work>
-void WhileDisabled(QWidget &button, Work work)
-{
-    button.setEnabled(false);
-    const auto enableAgain = qScopeGuard([&button] { button.setEnabled(true); });
-    work(*g_ClientApp);
-}
 
 void MinimizeApplication()
 {
@@ -55,6 +48,29 @@ void TPictureButton::SetPicture(TButtonPicture which, const QPixmap &picture)
 }
 
 const QPixmap &TPictureButton::Picture(TButtonPicture which) const { return m_pictures[size_t(which)]; }
+
+void TPictureButton::SetEnabledState(bool enabled)
+{
+    if (m_busy)
+        m_enabledAfterCall = enabled;
+    else
+        setEnabled(enabled);
+}
+
+void TPictureButton::WhileDisabled(const std::function<void()> &work)
+{
+    setEnabled(false);
+    m_busy = true;
+    m_enabledAfterCall = true;
+    const QPointer<TPictureButton> self(this); // the call may end with its window
+    const auto enableAgain = qScopeGuard([self] {
+        if (!self)
+            return;
+        self->m_busy = false;
+        self->setEnabled(self->m_enabledAfterCall);
+    });
+    work();
+}
 
 TButtonPicture TPictureButton::ShownPicture() const
 {
@@ -135,6 +151,9 @@ TuImageButton::TuImageButton(QWidget *parent, const char *className, TButtonActi
     : TPictureButton(parent, className)
     , m_action(action)
 {
+    // The player can always end the launcher, also while an update or a request waits.
+    if (action == TButtonAction::CloseLauncher)
+        KeepLiveDuringWaits(*this);
 }
 
 void TuImageButton::Click()
@@ -147,10 +166,10 @@ void TuImageButton::Click()
     switch (m_action) {
     case TButtonAction::None: break;
     case TButtonAction::Minimize: MinimizeApplication(); break;
-    case TButtonAction::StartGame: WhileDisabled(*this, [](IuApplication &app) { app.StartGame(); }); break;
-    case TButtonAction::QQLogin: WhileDisabled(*this, [](IuApplication &app) { app.LoginQueryQQandWXUrl(2); }); break;
-    case TButtonAction::WeChatLogin: WhileDisabled(*this, [](IuApplication &app) { app.LoginQueryQQandWXUrl(1); }); break;
-    case TButtonAction::Start360: WhileDisabled(*this, [](IuApplication &app) { app.Start360(); }); break;
+    case TButtonAction::StartGame: WhileDisabled([] { g_ClientApp->StartGame(); }); break;
+    case TButtonAction::QQLogin: WhileDisabled([] { g_ClientApp->LoginQueryQQandWXUrl(2); }); break;
+    case TButtonAction::WeChatLogin: WhileDisabled([] { g_ClientApp->LoginQueryQQandWXUrl(1); }); break;
+    case TButtonAction::Start360: WhileDisabled([] { g_ClientApp->Start360(); }); break;
     case TButtonAction::CloseLauncher: g_ClientApp->CloseLauncher(); break;
     case TButtonAction::ShowSettings: g_ClientApp->ShowSettings(); break;
     case TButtonAction::ShowNewAccount: g_ClientApp->ShowNewAccount(); break;
@@ -189,7 +208,7 @@ bool TuURLButton::SetSkinProperty(const QString &name, const TComponentValue &va
 void TuURLButton::Click()
 {
     if (g_ClientApp)
-        WhileDisabled(*this, [this](IuApplication &app) { app.OpenURL(FURL); });
+        WhileDisabled([this] { g_ClientApp->OpenURL(FURL); });
 }
 
 TCheckImageButton::TCheckImageButton(QWidget *parent, const char *className)

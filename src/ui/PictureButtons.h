@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include <array>
+#include <functional>
 
 // The picture buttons of a skin: four state pictures (normal, hot, down, disabled), and for
 // the two-state kind a check state whose picture is the disabled one.
@@ -25,12 +26,20 @@ public:
     bool SetSkinProperty(const QString &name, const TComponentValue &value) override;
     QRegion OpaqueShape() const override;
 
+    // Enabled or disabled by what the button depends on (the login gate's state). While the
+    // button is busy with its own call, and disabled meanwhile, the state is kept for the
+    // call's end.
+    void SetEnabledState(bool enabled);
+
 protected:
     virtual bool Checked() const { return false; }
     // Which of the four pictures the skin may set on this class.
     virtual bool HasPicture(TButtonPicture which) const;
     // What the button does when clicked, after the button's own handling.
     virtual void Click() {}
+    // Runs the click's work with the button disabled; afterwards it is enabled again, unless
+    // SetEnabledState disabled it meanwhile (also when the work throws).
+    void WhileDisabled(const std::function<void()> &work);
 
     void paintEvent(QPaintEvent *event) override;
     // Hover, press, focus and enabled state change the picture shown.
@@ -40,6 +49,8 @@ protected:
 private:
     std::array<QPixmap, 4> m_pictures;
     TButtonPicture m_lastShown = TButtonPicture::Normal;
+    bool m_busy = false;
+    bool m_enabledAfterCall = true;
 };
 
 // What a plain picture button of a registered class does on a click.

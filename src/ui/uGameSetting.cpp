@@ -81,6 +81,8 @@ void TFrmSetting::FormCreate() { cbbScreenSize->addItems(ResolutionList(os::Disp
 
 void TFrmSetting::LoadConfig()
 {
+    if (m_selPath)
+        m_selPath->ForgetChoice(); // a choice left by a cancelled opening
     chkWindow->setChecked(!g_boFullScreen);
     chkVBlank->setChecked(g_boWaitVBlank);
     chk3D->setChecked(g_bo3D);
@@ -110,6 +112,8 @@ void TFrmSetting::FormCloseQuery()
         g_nScreenWidth = size.at(0).toInt();
         g_nScreenHeight = size.at(1).toInt();
     }
+    if (m_selPath)
+        m_selPath->ApplyChoice();
 }
 
 void TFrmSetting::SetLinkColour(const QColor &colour)

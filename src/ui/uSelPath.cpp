@@ -1,7 +1,10 @@
 #include "ui/uSelPath.h"
 
 #include "app/Notifier.h"
+#include "app/PathHelpers.h"
+#include "app/Trace.h"
 #include "launch/BrelPath.h"
+#include "launch/GameClient.h"
 
 #include <QDebug>
 #include <QDir>
@@ -43,14 +46,24 @@ TFrmSelPath::TFrmSelPath(QWidget *parent)
 void TFrmSelPath::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!g_sBrelPath.isEmpty())
-        lbpath->setText(QDir::toNativeSeparators(g_sBrelPath));
+    const QString shown = ChosenOrCurrentFolder();
+    if (!shown.isEmpty())
+        lbpath->setText(QDir::toNativeSeparators(shown));
+}
+
+QString TFrmSelPath::ChosenOrCurrentFolder() const { return m_chosen.isEmpty() ? g_sBrelPath : m_chosen; }
+
+QString TFrmSelPath::DefaultFolder() const
+{
+    if (IsGameClientDir(FDefaultPath))
+        return FDefaultPath;
+    return WithTrailingSeparator(FDefaultPath + QStringLiteral("GameClient") + QString::number(FChannel));
 }
 
 void TFrmSelPath::btndefaultClick()
 {
-    g_sBrelPath = WithTrailingSeparator(FDefaultPath + QStringLiteral("GameClient") + QString::number(FChannel));
-    DebuggerOutput(QStringLiteral(" TFrmSelPath.btndefaultClick g_sBrelPath = ") + g_sBrelPath);
+    m_chosen = DefaultFolder();
+    DebuggerOutput(QStringLiteral(" TFrmSelPath.btndefaultClick g_sBrelPath = ") + m_chosen);
     accept();
 }
 
@@ -58,10 +71,24 @@ void TFrmSelPath::btnselpathClick()
 {
     const QString picked = Notifier().PickFolder(QStringLiteral(u"请选择下载客户端的目录"), QString());
     if (!picked.isEmpty()) {
-        g_sBrelPath = WithTrailingSeparator(picked);
+        m_chosen = WithTrailingSeparator(picked);
         accept();
     }
-    DebuggerOutput(QStringLiteral(" TFrmSelPath.btnselpathClick g_sBrelPath = ") + g_sBrelPath);
+    DebuggerOutput(QStringLiteral(" TFrmSelPath.btnselpathClick g_sBrelPath = ") + ChosenOrCurrentFolder());
+}
+
+bool TFrmSelPath::ApplyChoice()
+{
+    if (m_chosen.isEmpty())
+        return true;
+    if (!QDir().mkpath(m_chosen)) {
+        Trace(QStringLiteral(u"无法创建目录 %1").arg(m_chosen));
+        return false;
+    }
+    WriteMachineRegistry(TRegistryKind::rkString, QLatin1String(kClientFolderKey), ClientFolderValueName(FChannel), m_chosen);
+    g_sBrelPath = m_chosen;
+    m_chosen.clear();
+    return true;
 }
 
 } // namespace zelto

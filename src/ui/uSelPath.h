@@ -5,8 +5,11 @@
 class QLabel;
 class QPushButton;
 
-// The game-directory dialog: the default client folder, or one the player browses to. Both
-// choices end with a path separator, as every user of the client folder expects.
+// The game-directory dialog: the default client folder, or one the player browses to. The
+// choice takes effect when the settings dialog that opened it closes with OK (ApplyChoice):
+// the folder is made, becomes the client folder and is remembered in the registry store for
+// the next start. Both choices end with a path separator, as every user of the client folder
+// expects.
 namespace zelto {
 
 class TFrmSelPath final : public QDialog {
@@ -14,7 +17,7 @@ class TFrmSelPath final : public QDialog {
 public:
     explicit TFrmSelPath(QWidget *parent = nullptr);
 
-    // The folder the default client folder is made in, with a trailing separator.
+    // The launcher's folder, with a trailing separator.
     QString FDefaultPath;
     // The channel number of the launcher's configuration; names the default client folder.
     int FChannel = 0;
@@ -26,8 +29,23 @@ public:
     void btndefaultClick();
     void btnselpathClick();
 
+    // The launcher's own folder when the launcher runs inside the client (as the installed
+    // copy does), else "GameClient" + channel beside the launcher, as the start-up pass makes it.
+    QString DefaultFolder() const;
+    // The folder chosen since the last ApplyChoice or ForgetChoice; empty when none was.
+    QString ChosenFolder() const { return m_chosen; }
+    // Makes the chosen folder (when there is one) the client folder; false, and nothing
+    // changed, when it cannot be made.
+    bool ApplyChoice();
+    void ForgetChoice() { m_chosen.clear(); }
+
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QString ChosenOrCurrentFolder() const;
+
+    QString m_chosen;
 };
 
 } // namespace zelto

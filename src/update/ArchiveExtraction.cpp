@@ -219,24 +219,6 @@ std::optional<QString> SafeEntryPath(const QString &name)
     return parts.join(QLatin1Char('/'));
 }
 
-std::optional<int> CountArchiveEntries(const QString &archivePath, TArchiveFormat format)
-{
-    QString error;
-    const TArchivePtr reader = OpenReader(archivePath, format, "CP936", error);
-    if (!reader)
-        return std::nullopt;
-    archive_entry *entry = nullptr;
-    int count = 0;
-    for (;;) {
-        const int status = archive_read_next_header(reader.get(), &entry);
-        if (status == ARCHIVE_EOF)
-            return count;
-        if (status < ARCHIVE_WARN)
-            return std::nullopt;
-        ++count;
-    }
-}
-
 TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, const QString &folder,
     const TExtractionOptions &options)
 {
@@ -268,8 +250,6 @@ TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, co
             result.Error = QStringLiteral("the name of entry %1 cannot be read").arg(index + 1);
             return result;
         }
-        if (options.Selects && !options.Selects(index, name))
-            continue;
         const std::optional<QString> relative = SafeEntryPath(name);
         // A hard link comes as a file whose data is another entry's: refused like other links.
         const bool link = archive_entry_hardlink(entry) != nullptr;

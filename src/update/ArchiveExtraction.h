@@ -22,9 +22,6 @@ struct TExtractionOptions {
     std::function<void(int percent)> OnFilePercent;
     // Asked between blocks: true ends the unpacking as failed.
     std::function<bool()> StopRequested;
-    // Which entries to unpack, by their place in the archive (from 0) and stored name; unset:
-    // every entry. An entry left out is neither written nor refused.
-    std::function<bool(int index, const QString &name)> Selects;
 };
 
 struct TExtractedEntry {
@@ -41,9 +38,6 @@ struct TExtraction {
 
 TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, const QString &folder,
     const TExtractionOptions &options = {});
-
-// The number of entries, from their headers alone; nothing when the archive cannot be read.
-std::optional<int> CountArchiveEntries(const QString &archivePath, TArchiveFormat format);
 
 // The entry name as a path inside the target folder ("/" separated, "." parts dropped;
 // "\" counts as a separator), or nothing when it would lead outside or is empty.

@@ -95,7 +95,7 @@ bool TDownLoadFile::UnpackAndRepairNames()
     TUnpackEvents events;
     events.OnFilePercent = [this](int percent) { FWorkCountCur = percent; };
     events.StopRequested = [this] { return FStop.load(); };
-    if (!UnpackPackage(FFullName, FFilePath, FKind, events))
+    if (!UnpackPackage(FFullName, FFilePath, events))
         return false;
     if (FKind == TClientKind::Cocos)
         ModifyExeFileName(FFilePath, FAppName);

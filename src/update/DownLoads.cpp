@@ -198,7 +198,7 @@ void TDownLoads::CheckFirstAid()
     }
     if (Put360File(bo64, FSource.LauncherPath)) {
         QFile::remove(SegmentStatePath(folder + package)); // it vouched for a downloaded copy
-        UnpackPackage(folder + package, toolFolder, FSource.Client.kind, {});
+        UnpackPackage(folder + package, toolFolder, {});
         FindAndStart360(bo64, folder);
     }
     SaveVersionDocument(folder + document, QLatin1String(kVersionZeroDocument));

@@ -34,8 +34,6 @@ TGamteFileInfo ReadOwnFileInfo(const QString &launcherPath)
     return {info.fileName(), info.absolutePath() + QLatin1Char('/'), GetFileVersionText(launcherPath)};
 }
 
-QString ClientFolderValueName(qint32 channel) { return QStringLiteral("Path") + QString::number(channel); }
-
 TClientFolder SettleClientFolder(const TGamteFileInfo &own, qint32 channel)
 {
     if (IsGameClientDir(own.FilePath)) {

@@ -19,10 +19,6 @@ struct TGamteFileInfo {
 
 TGamteFileInfo ReadOwnFileInfo(const QString &launcherPath);
 
-// Where the registry store keeps the client folder: this key, value "Path" + channel.
-inline constexpr char kClientFolderKey[] = "\\SOFTWARE\\WynClient\\ExePath";
-QString ClientFolderValueName(qint32 channel);
-
 struct TClientFolder {
     QString Folder;          // ending with a separator
     bool LauncherInside = false; // the launcher runs inside the client

@@ -1,6 +1,7 @@
 #include "update/PackageTransfer.h"
 
 #include "app/HttpExchange.h"
+#include "app/NestedWait.h"
 #include "deploy/Deployment.h"
 #include "update/SegmentPlan.h"
 #include "update/SegmentState.h"
@@ -103,7 +104,7 @@ public:
     {
         FManagers.resize((FConnections.size() + kConnectionsPerManager - 1) / kConnectionsPerManager);
         for (std::unique_ptr<QNetworkAccessManager> &manager : FManagers)
-            manager = std::make_unique<QNetworkAccessManager>();
+            manager = NewNetworkManager();
     }
 
     TTransferEnd Run()
@@ -121,8 +122,8 @@ public:
         QObject::connect(&stateSave, &QTimer::timeout, [this] { SaveState(); });
         stateSave.start(kStateSaveIntervalMs);
         Begin();
-        if (!FEnd)
-            FLoop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!FEnd && !WaitInNestedLoop(FLoop))
+            End(TTransferEnd::Cut); // the launcher is ending
         // Only here, outside every exchange's own calls, are the exchanges ended.
         for (TConnection &connection : FConnections)
             connection.Exchange.reset();

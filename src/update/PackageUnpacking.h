@@ -1,14 +1,13 @@
 #pragma once
 
-#include "launch/GameClient.h"
-
 #include <QString>
 
 #include <functional>
 
-// Unpacking a client package (a zip archive) into its folder: existing files are overwritten,
-// folders created as needed. The cocos client's packages give only their entries named like
-// "*.*" and their last entry.
+// Unpacking a client package (a zip archive) into its folder: every entry, existing files
+// overwritten, folders created as needed. The cocos client's packages are meant for the
+// filter "*.*", which on the system they are made on matches every name, also one without
+// an extension.
 namespace zelto {
 
 struct TUnpackEvents {
@@ -16,12 +15,7 @@ struct TUnpackEvents {
     std::function<bool()> StopRequested;            // true ends the unpacking as failed
 };
 
-// "*.*" as the cocos packages use it: the entry's own name (after its last "/") has a dot,
-// that is a name and an extension. Folder entries ("dir/") do not match; the folders of the
-// files that do are created anyway.
-bool MatchesAnyNameWithExtension(const QString &entryName);
-
 // True when every selected entry was written. Trace lines say why not.
-bool UnpackPackage(const QString &packagePath, const QString &folder, TClientKind kind, const TUnpackEvents &events);
+bool UnpackPackage(const QString &packagePath, const QString &folder, const TUnpackEvents &events);
 
 } // namespace zelto

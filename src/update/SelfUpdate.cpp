@@ -3,6 +3,7 @@
 #include "app/Guid.h"
 #include "app/Trace.h"
 #include "os/ReplacedFile.h"
+#include "os/TemporaryFolder.h"
 #include "update/UpdateFiles.h"
 
 #include <QDir>
@@ -29,8 +30,8 @@ os::TScript ReplaceScript(const TReplacement &replacement, const QString &tempFo
 
 QString WriteReplaceScript(const TReplacement &replacement, qint64 processId)
 {
-    const QString stem = TempFolder() + NewGuidHex();
-    const os::TScript script = ReplaceScript(replacement, TempFolder(), processId);
+    const QString stem = os::TemporaryFolder() + NewGuidHex();
+    const os::TScript script = ReplaceScript(replacement, os::TemporaryFolder(), processId);
     QString error;
     if (!os::ReplaceFileContent(stem + QStringLiteral(".bat"), script.BatchText(), &error))
         Trace(QStringLiteral(u"无法写入更新脚本 %1").arg(error));

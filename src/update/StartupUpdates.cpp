@@ -19,12 +19,16 @@ namespace zelto {
 const QString kCheckingLauncherVersion = QStringLiteral(u"检查登陆器版本...");
 const QString kDownloadingLauncher = QStringLiteral(u"开始下载登陆器...");
 const QString kLauncherUpdated = QStringLiteral(u"登陆器更新完成，请重新打开登陆器");
+const QString kNotTheAnnouncedBuild = QStringLiteral(u"登陆器更新文件校验失败，继续使用当前登陆器");
 
 namespace {
 
 constexpr QFileDevice::Permissions kProgramPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
     | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser
     | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+// Digests as the catalogue writes them, in either letter case.
+bool SameDigest(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The self-update's item, as the catalogue describes the new build.
 void DescribeNewLauncher(const TServerInfo &info, TUpdateItem &item)
@@ -64,11 +68,21 @@ bool HandOverToScript(TUpdateTool &tool, IStartupUpdatesHost &host)
     // The script deletes the launcher and then starts N: without a new launcher there, the
     // player would be left with none.
     const qsizetype newLauncher = destinations.indexOf(replacement.N);
-    if (newLauncher < 0 || !IsInsideFolder(replacement.N, home)) {
-        Trace(QStringLiteral(u"登陆器更新包中没有 %1").arg(tool.FUpdateItem.FileName));
+    const auto giveUp = [&tool] {
         if (tool.FUpdateItem.Zip)
             QDir(tool.FExtractPath).removeRecursively();
         return false;
+    };
+    if (newLauncher < 0 || !IsInsideFolder(replacement.N, home)) {
+        Trace(QStringLiteral(u"登陆器更新包中没有 %1").arg(tool.FUpdateItem.FileName));
+        return giveUp();
+    }
+    // A build that is not the announced one (damaged on the way, swapped, or a wrong digest
+    // in the catalogue) would replace the launcher on every start without end.
+    if (!SameDigest(FileMD5(sources[newLauncher]), tool.FUpdateItem.Code)) {
+        Trace(QStringLiteral(u"登陆器更新文件校验失败 %1").arg(FileMD5(sources[newLauncher])));
+        host.Print(TMessageType::mtError, kNotTheAnnouncedBuild);
+        return giveUp();
     }
     QFile::setPermissions(sources[newLauncher], kProgramPermissions);
     host.Print(TMessageType::mtNormal, kLauncherUpdated);
@@ -110,8 +124,11 @@ bool TStartupUpdates::UpdateMySelf()
     tool->FHomePath = FHost->HomeFolder();
     tool->FOnProgress = [this](const TUpdateItem &, qint64 allSize, qint64 position) { FHost->DoProgress(allSize, position); };
     tool->FOnPrint = [this](const TUpdateItem &, const QString &value) { FHost->Print(TMessageType::mtNormal, value); };
-    // Compared exactly: a digest written in lower case never matches, so it is fetched every time.
-    tool->FCheckUpdateEvent = [launcher](const TUpdateItem &described) { return described.Code != FileMD5(launcher); };
+    // As for every update item: without a digest there is nothing to fetch, since no build
+    // could be checked against it.
+    tool->FCheckUpdateEvent = [launcher](const TUpdateItem &described) {
+        return !described.Code.isEmpty() && !SameDigest(FileMD5(launcher), described.Code);
+    };
     try {
         if (!tool->CheckNeedUpdate())
             return false;

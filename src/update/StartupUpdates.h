@@ -24,6 +24,8 @@ public:
 extern const QString kCheckingLauncherVersion; // "检查登陆器版本..."
 extern const QString kDownloadingLauncher;     // "开始下载登陆器..."
 extern const QString kLauncherUpdated;         // "登陆器更新完成，请重新打开登陆器"
+// In red: the fetched build is not the one the catalogue announces; the running one stays.
+extern const QString kNotTheAnnouncedBuild;    // "登陆器更新文件校验失败，继续使用当前登陆器"
 
 class TStartupUpdates final : public IStartupUpdates {
 public:
@@ -31,9 +33,10 @@ public:
 
     // Sets g_sBrelPath; copies the launcher and the client's main program into place as needed.
     void InstallIntoClientFolder() override;
-    // When the catalogue names a launcher build whose MD5 is not the running launcher's:
-    // fetches it, writes and starts the replacement script, and answers true (the launcher
-    // must end). Any failure answers false and changes nothing.
+    // When the catalogue names a launcher build whose MD5 is not the running launcher's
+    // (letter case aside): fetches it and, when what arrived has that MD5, writes and starts
+    // the replacement script and answers true (the launcher must end). Any failure answers
+    // false and changes nothing; a build of another MD5 is reported in red.
     bool UpdateMySelf() override;
     void CreateDesktopShortcut() override;
     void RunUpdatePasses() override;

@@ -1,6 +1,7 @@
 #include "update/UpdateFiles.h"
 
 #include "os/ReplacedFile.h"
+#include "os/TemporaryFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,11 +26,9 @@ bool IsInsideFolder(const QString &path, const QString &folder)
     return QDir::cleanPath(path).startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
 }
 
-QString TempFolder() { return QDir::tempPath() + QLatin1Char('/'); }
-
 QString NewTempFile()
 {
-    QTemporaryFile file(TempFolder() + QStringLiteral("tmpXXXXXX"));
+    QTemporaryFile file(os::TemporaryFolder() + QStringLiteral("tmpXXXXXX"));
     file.setAutoRemove(false);
     return file.open() ? file.fileName() : QString();
 }

@@ -15,9 +15,7 @@ QString WithTrailingSeparator(const QString &folder);
 // Whether the path, once "." and ".." are resolved, lies inside the folder.
 bool IsInsideFolder(const QString &path, const QString &folder);
 
-// The system's temporary folder, ending with "/".
-QString TempFolder();
-// A new empty file there, named "tmp" and a unique suffix, kept until deleted; empty text
+// A new empty file in the launcher's temporary folder (os/TemporaryFolder.h), named "tmp" and a unique suffix, kept until deleted; empty text
 // when none could be made.
 QString NewTempFile();
 

@@ -1,5 +1,6 @@
 #include "update/UpdateManager.h"
 
+#include "app/Termination.h"
 #include "app/Trace.h"
 #include "update/UpdateFiles.h"
 
@@ -8,6 +9,8 @@ namespace zelto {
 void TUpdateManager::DownloadBy(TutDownType downType)
 {
     for (int i = 0; i < FServerInfo.UpdateItems.Count(); ++i) {
+        if (ApplicationTerminationRequested())
+            return; // the player closed the launcher: no further item is begun
         TUpdateItem &item = FServerInfo.UpdateItems.Items(i);
         if (!item.Enable || item.DownType != downType)
             continue;

@@ -3,7 +3,8 @@
 #include "update/uUpdateTools.h"
 
 // Runs an update tool for every enabled catalogue item of one download type, in catalogue
-// order, and forwards the tools' events. An item that fails does not stop the others.
+// order, and forwards the tools' events. An item that fails does not stop the others; the
+// launcher ending does.
 namespace zelto {
 
 using TUpdateItemEvent = std::function<void(const TUpdateItem &item, qint64 allSize)>;

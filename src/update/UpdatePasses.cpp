@@ -1,5 +1,6 @@
 #include "update/UpdatePasses.h"
 
+#include "app/Termination.h"
 #include "update/UpdateManager.h"
 
 namespace zelto {
@@ -23,7 +24,8 @@ void RunPass(IUpdatePassHost &host, TutDownType downType, int count, const QStri
     manager.FOnFileEnd = [&host] { host.DoFileEnd(); };
     try {
         manager.DownloadBy(downType);
-        host.Print(TMessageType::mtNormal, done);
+        if (!ApplicationTerminationRequested())
+            host.Print(TMessageType::mtNormal, done);
     } catch (const std::exception &) {
         host.Print(TMessageType::mtError, kUpdateError);
     }

@@ -4,6 +4,7 @@
 #include "app/Guid.h"
 #include "app/Trace.h"
 #include "deploy/Deployment.h"
+#include "os/TemporaryFolder.h"
 #include "update/ArchiveExtraction.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdatePageScrapes.h"
@@ -119,18 +120,31 @@ bool TUpdateTool::Setup()
     if (!QDir().mkpath(folder))
         return false;
     if (!FUpdateItem.Zip)
-        return ReplaceFileWithCopy(FTempFileName, target, PermissionsToKeep(target));
+        return ArrivedAsDescribed() && ReplaceFileWithCopy(FTempFileName, target, PermissionsToKeep(target));
     if (!UnpackArchive())
         return false;
-    const bool installed = InstallUnpacked(folder);
+    const bool installed = ArrivedAsDescribed() && InstallUnpacked(folder);
     QDir(FExtractPath).removeRecursively();
     return installed;
+}
+
+bool TUpdateTool::ArrivedAsDescribed() const
+{
+    if (FUpdateItem.Code.isEmpty())
+        return true;
+    const QString name = WithSlashes(FUpdateItem.FileName);
+    const QString file = FUpdateItem.Zip && FFileList.contains(name) ? FExtractPath + name : FTempFileName;
+    const QString digest = FileMD5(file);
+    if (digest.compare(FUpdateItem.Code, Qt::CaseInsensitive) == 0)
+        return true;
+    Trace(QStringLiteral(u"更新文件校验失败 %1: %2").arg(FUpdateItem.FileName, digest));
+    return false;
 }
 
 bool TUpdateTool::UnpackArchive()
 {
     FFileList.clear();
-    FExtractPath = TempFolder() + NewGuidHex() + QLatin1Char('/');
+    FExtractPath = os::TemporaryFolder() + NewGuidHex() + QLatin1Char('/');
     const TExtraction extraction = ExtractArchive(FTempFileName, TArchiveFormat::Rar, FExtractPath);
     for (const QString &refused : extraction.Refused)
         Trace(QStringLiteral("压缩包条目未解压 %1").arg(refused));

@@ -12,8 +12,8 @@
 // The update tools: each brings the file of one update item up to date. It decides whether
 // the installed copy is stale, fetches the new copy from its kind of source (plain HTTP, two
 // netdisk share pages, FTP, a photo album) into a temporary file, and installs it under the
-// home folder: copied, or unpacked when it is a RAR archive. A file that did not arrive whole
-// is never installed.
+// home folder: copied, or unpacked when it is a RAR archive. A file that did not arrive whole,
+// or whose digest is not the item's, is never installed.
 namespace zelto {
 
 using TUpdateEvent = std::function<void(const TUpdateItem &item)>;
@@ -45,7 +45,8 @@ public:
     bool CheckNeedUpdate();
     // Check, fetch and install; reports each step through FOnPrint.
     void Download();
-    // Installs the fetched content; false when nothing (or not everything) was installed.
+    // Installs the fetched content; false when nothing (or not everything) was installed, and
+    // when it is not the content Code describes (see ArrivedAsDescribed).
     bool Setup();
     // Unpacks the fetched archive into a new folder (FExtractPath) and adds each file's path
     // there to `files`; without Zip, adds the temporary file itself. False when an archive
@@ -77,6 +78,10 @@ protected:
     void Progress(qint64 allSize, qint64 position) const;
 
 private:
+    // Whether the fetched content has the item's digest (letter case aside), or the item has
+    // none: a file's own, an archive's that of its file named like the item or, holding no
+    // such file, its own. Content of another digest would be fetched again on every start.
+    bool ArrivedAsDescribed() const;
     bool UnpackArchive();
     bool InstallUnpacked(const QString &folder) const;
 };

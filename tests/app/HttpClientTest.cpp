@@ -1,5 +1,7 @@
 #include "OpSim.h"
 #include "app/HttpClient.h"
+#include "support/ForwardingProxy.h"
+#include "support/LocalState.h"
 
 #include <gtest/gtest.h>
 
@@ -370,6 +372,60 @@ TEST(HttpsClient, FetchesFromATrustedServerAndRefusesAnUntrustedOne)
     QSslConfiguration::setDefaultConfiguration(system);
     ASSERT_TRUE(trusted.Ok) << trusted.Error.toStdString();
     EXPECT_EQ(trusted.Text(), QStringLiteral("over TLS"));
+}
+
+// Players behind a proxy: the proxy the environment names carries the launcher's requests,
+// whichever letter case the variables are written in, and the hosts no_proxy names are
+// reached directly.
+TEST_F(HttpClientTest, TheEnvironmentsProxyCarriesTheRequests)
+{
+    struct Case {
+        const char *name;
+        QList<QPair<const char *, const char *>> variables; // "{proxy}": the proxy's address
+        bool proxied;
+    };
+    const Case cases[] = {
+        {"http_proxy", {{"http_proxy", "{proxy}"}}, true},
+        {"HTTP_PROXY", {{"HTTP_PROXY", "{proxy}"}}, true},
+        {"host and port only", {{"http_proxy", "{hostport}"}}, true},
+        {"only an https proxy", {{"https_proxy", "{proxy}"}}, false},
+        {"no_proxy names the host", {{"http_proxy", "{proxy}"}, {"no_proxy", "example.org,127.0.0.1"}}, false},
+        {"NO_PROXY names the host", {{"HTTP_PROXY", "{proxy}"}, {"NO_PROXY", "127.0.0.1"}}, false},
+        {"no_proxy names every host", {{"http_proxy", "{proxy}"}, {"no_proxy", "*"}}, false},
+        {"no_proxy names other hosts", {{"http_proxy", "{proxy}"}, {"no_proxy", "example.org, .example.com"}}, true},
+    };
+    for (const Case &c : cases) {
+        testing::ScopedLocalState state;
+        testing::TForwardingProxy proxy;
+        for (const auto &[variable, value] : c.variables)
+            state.SetEnvironment(variable, QByteArray(value).replace("{proxy}", proxy.Url().toLatin1())
+                .replace("{hostport}", proxy.Url().mid(7).toLatin1()));
+        const THttpResponse answer = HttpFetch(HttpGet(Url("/text"), "A"));
+        ASSERT_TRUE(answer.Ok) << c.name << ": " << answer.Error.toStdString();
+        EXPECT_EQ(answer.Text(), QStringLiteral("{\"name\":\"神话\"}")) << c.name;
+        EXPECT_EQ(proxy.Forwarded(), c.proxied ? QStringList{QStringLiteral("GET ") + Url("/text")} : QStringList{})
+            << c.name;
+    }
+}
+
+TEST(HttpsClient, AnHttpsRequestIsTunnelledThroughTheEnvironmentsProxy)
+{
+    const TTestCertificate identity = MakeLoopbackCertificate();
+    TTlsTextServer server(identity, "over TLS");
+    const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = system;
+    trusting.addCaCertificate(identity.certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    for (const char *variable : {"https_proxy", "HTTPS_PROXY"}) {
+        testing::ScopedLocalState state;
+        testing::TForwardingProxy proxy;
+        state.SetEnvironment(variable, proxy.Url().toLatin1());
+        const THttpResponse answer = HttpFetch(HttpGet(server.Url(), "A"));
+        EXPECT_TRUE(answer.Ok) << variable << ": " << answer.Error.toStdString();
+        EXPECT_EQ(answer.Text(), QStringLiteral("over TLS")) << variable;
+        EXPECT_EQ(proxy.Forwarded(), QStringList{QStringLiteral("CONNECT ") + QUrl(server.Url()).authority()}) << variable;
+    }
+    QSslConfiguration::setDefaultConfiguration(system);
 }
 
 } // namespace

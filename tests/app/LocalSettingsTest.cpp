@@ -10,11 +10,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace zelto::testing {
 namespace {
 
 const QString kTitle = QStringLiteral("神话登陆器");
+constexpr QFileDevice::Permissions kOwnersAccess = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kEveryonesAccess = kOwnersAccess | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 class LocalSettingsTest : public ::testing::Test {
 protected:
@@ -34,11 +38,19 @@ protected:
     TLocalSettings settings{kTitle};
 };
 
-TEST_F(LocalSettingsTest, FilesLieInTheTemporaryFolderNamedAfterTheTitle)
+// The player's own folder, which survives a reboot and which no other user can read: the
+// remembered account and the saved server list stay the player's.
+TEST_F(LocalSettingsTest, FilesLieInThePlayersOwnTemporaryFolderNamedAfterTheTitle)
 {
-    EXPECT_EQ(settings.SettingsFileName(), QDir::tempPath() + QStringLiteral("/神话登陆器.ini"));
-    EXPECT_EQ(settings.ServerListCacheFileName(), QDir::tempPath() + QStringLiteral("/神话登陆器.txt"));
-    EXPECT_EQ(TLocalSettings(QStringLiteral("../a\\b")).SettingsFileName(), QDir::tempPath() + QStringLiteral("/.._a_b.ini"));
+    const QString folder = state.TemporaryFolder();
+    EXPECT_EQ(settings.SettingsFileName(), folder + QStringLiteral("神话登陆器.ini"));
+    EXPECT_EQ(settings.ServerListCacheFileName(), folder + QStringLiteral("神话登陆器.txt"));
+    EXPECT_EQ(TLocalSettings(QStringLiteral("../a\\b")).SettingsFileName(), folder + QStringLiteral(".._a_b.ini"));
+
+    g_sAccount = QStringLiteral("player1");
+    ASSERT_TRUE(settings.SaveSettings());
+    EXPECT_EQ(QFileInfo(folder).permissions() & kEveryonesAccess, kOwnersAccess);
+    EXPECT_TRUE(QDir(state.Path() + QStringLiteral("/tmp")).isEmpty());
 }
 
 TEST_F(LocalSettingsTest, MissingFileLeavesTheValues)

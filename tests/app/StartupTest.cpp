@@ -24,6 +24,9 @@
 #include <limits>
 #include <set>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 namespace zelto::testing {
 namespace {
 
@@ -187,15 +190,30 @@ protected:
         return path;
     }
 
-    void Start(QProcess &process, const QString &launcher, const QString &trace, const QString &workingFolder = {})
+    void Start(QProcess &process, const QString &launcher, const QString &trace, const QString &workingFolder = {},
+        const QStringList &arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ZELTO_TRACE"), trace);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setWorkingDirectory(workingFolder);
-        process.start(launcher, {});
+        process.start(launcher, arguments);
         ASSERT_TRUE(process.waitForStarted());
+    }
+
+    // Whether the process has stopped itself (state "T" in /proc).
+    static bool WaitUntilStopped(qint64 processId)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000) {
+            const QByteArray status = Read(QStringLiteral("/proc/%1/stat").arg(processId));
+            if (status.mid(status.lastIndexOf(')') + 2, 1) == "T")
+                return true;
+            QThread::msleep(5);
+        }
+        return false;
     }
 
     static QByteArray Read(const QString &path)
@@ -241,6 +259,52 @@ TEST_F(SecondInstance, RaisesTheFirstAndEnds)
     }
 }
 
+// A double click starts launchers at the same moment: the first one runs, the others end at
+// once without a window, however long the first takes to start (its settings come through a
+// pipe here, which holds it until the test writes them).
+TEST_F(SecondInstance, LaunchersStartedTogetherRunOnce)
+{
+    constexpr int kStarted = 3;
+    const QString title = QStringLiteral(u"双击");
+    const QString launcher = PackLauncher(title);
+    const QByteArray windowShown = QStringLiteral(u"绑定账号输入框事件").toUtf8();
+    const QString settings = state.TemporaryFolder() + title + QStringLiteral(".ini");
+    ASSERT_TRUE(QDir().mkpath(state.TemporaryFolder()));
+    ASSERT_EQ(mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    QString traces[kStarted];
+    QProcess launchers[kStarted];
+    // Each waits at the start line (stopped before it runs the launcher); then all go together.
+    for (int i = 0; i < kStarted; ++i) {
+        traces[i] = QDir(state.Path()).filePath(QStringLiteral("%1.log").arg(i));
+        Start(launchers[i], QStringLiteral("sh"), traces[i], {},
+            { QStringLiteral("-c"), QStringLiteral("kill -STOP $$; exec \"$0\""), launcher });
+        ASSERT_TRUE(WaitUntilStopped(launchers[i].processId()));
+    }
+    for (QProcess &process : launchers)
+        kill(pid_t(process.processId()), SIGCONT);
+
+    QList<int> running { 0, 1, 2 };
+    QElapsedTimer waited;
+    waited.start();
+    while (running.size() > 1 && waited.elapsed() < 10000) {
+        for (int i : QList<int>(running)) {
+            if (launchers[i].waitForFinished(20)) {
+                running.removeOne(i);
+                EXPECT_EQ(launchers[i].exitCode(), 0);
+                EXPECT_FALSE(Read(traces[i]).contains(windowShown));
+            }
+        }
+    }
+    ASSERT_EQ(running.size(), 1) << "launchers running together";
+    QFile pipe(settings);
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
+    pipe.write("[Client]\r\n");
+    pipe.close();
+    EXPECT_TRUE(WaitForTrace(traces[running.first()], windowShown));
+    launchers[running.first()].kill(); // it waits for its settings again at its start-up pass
+    EXPECT_TRUE(launchers[running.first()].waitForFinished(10000));
+}
+
 TEST_F(SecondInstance, WorksInItsOwnFolderWhateverTheCurrentOne)
 {
     const QString launcher = PackLauncher(QStringLiteral(u"工作目录"));
@@ -267,7 +331,7 @@ TEST_F(SecondInstance, LauncherWithUnreadableConfigurationEndsWithoutWindowOrSet
     const QByteArray lines = Read(trace);
     EXPECT_TRUE(lines.contains("ReadLauncherConfiguration"));
     EXPECT_FALSE(lines.contains(QStringLiteral(u"主窗口已绘制").toUtf8()));
-    EXPECT_TRUE(QDir(state.Path() + QStringLiteral("/tmp")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(state.TemporaryFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

@@ -324,19 +324,42 @@ TEST_F(CatalogueRetrievalTest, ModListWithoutServerListAddressFailsThePass)
     EXPECT_EQ(host.treeFills, 0);
 }
 
-TEST_F(CatalogueRetrievalTest, BackupAnsweringGarbageCountsAsFetched)
+// An answer that is no mod list (an error page sent with status 200) is a failed fetch: the
+// next backup is tried, and when none serves, the saved server list.
+struct TJunkCase {
+    const char *name;
+    QStringList junk;
+    QStringList messages;
+    QStringList servers;
+};
+
+void PrintTo(const TJunkCase &c, std::ostream *out) { *out << c.name; }
+
+class BackupAnsweringJunk : public CatalogueRetrievalTest, public ::testing::WithParamInterface<TJunkCase> {};
+
+TEST_P(BackupAnsweringJunk, CountsAsAFailedFetch)
 {
+    const TJunkCase &c = GetParam();
     ServeCatalogue();
     simulator->SetFault("gateway", Fault(TFaultKind::Down));
-    simulator->SetFault("backup1", Fault(TFaultKind::Garbage));
+    for (const QString &backup : c.junk)
+        simulator->SetFault(backup, Fault(TFaultKind::Garbage));
     SeedCache(ServerListDocument({"缓存"}));
     TInstantClock clock;
     TCatalogueRetrieval retrieval(info, host, &clock);
-    EXPECT_FALSE(retrieval.CheckServerInfo(Addresses()));
-    EXPECT_EQ(host.Messages(), (QStringList{kMainFailed, kNoAddress}));
-    EXPECT_TRUE(RequestsTo("backup2").isEmpty());
-    EXPECT_EQ(info.ServerList.Count(), 0); // the cache was not applied
+    EXPECT_TRUE(retrieval.CheckServerInfo(Addresses()));
+    EXPECT_EQ(host.Messages(), c.messages);
+    EXPECT_EQ(RequestsTo("backup2").size(), 1);
+    ASSERT_TRUE(c.junk.size() == 2 || WaitForServerList(retrieval));
+    EXPECT_EQ(ModelServers(), c.servers);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backups, BackupAnsweringJunk,
+    ::testing::Values(TJunkCase{"Backup2Serves", {"backup1"}, {kMainFailed, kBackup1Failed, kRequestStarts, kUpdated},
+                          {"白虎", "青龙"}},
+        TJunkCase{"TheCacheStandsIn", {"backup1", "backup2"},
+            {kMainFailed, kBackup1Failed, kBackup2Failed, kNoAddress, kUpdated}, {"缓存"}}),
+    [](const ::testing::TestParamInfo<TJunkCase> &info) { return std::string(info.param.name); });
 
 TEST_F(CatalogueRetrievalTest, EncipheredServerListIsOpened)
 {

@@ -97,10 +97,11 @@ PlayerRoad::PlayerRoad()
     : clientFolder(state.Path() + QStringLiteral(u"/游戏 客户端/"))
     , launcher(clientFolder + kTitle)
 {
-    // The player's saved display choices: 1280x720 (the seventh entry), windowed, no
-    // vertical sync. No account is remembered: the player types it.
-    WriteText(state.Path() + QStringLiteral("/tmp/") + kTitle + QStringLiteral(".ini"),
-        "[Client]\r\nResolution=6\r\nFullScreen=0\r\nWaitVBlank=0\r\n");
+    // The player's saved choices: the server played last time, 1280x720 (the seventh entry),
+    // windowed, no vertical sync. No account is remembered: the player types it.
+    QDir().mkpath(state.TemporaryFolder());
+    WriteText(state.TemporaryFolder() + kTitle + QStringLiteral(".ini"),
+        "[Client]\r\nSID=" + QByteArray::number(kServerId) + "\r\nResolution=6\r\nFullScreen=0\r\nWaitVBlank=0\r\n");
 }
 
 QJsonObject PlayerRoad::RoadScenario()
@@ -174,7 +175,7 @@ void PlayerRoad::PackLauncher()
 
 QProcessEnvironment PlayerRoad::LauncherEnvironment() const
 {
-    // TMPDIR, HOME and XDG_CONFIG_HOME are the test's own (ScopedLocalState).
+    // TMPDIR, HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME are the test's own (ScopedLocalState).
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
@@ -187,9 +188,7 @@ QProcessEnvironment PlayerRoad::LauncherEnvironment() const
 
 QStringList PlayerRoad::WholeRoad()
 {
-    return QStringList { QStringLiteral("wait-servers"), QStringLiteral("pick-server ") + kServer,
-               QStringLiteral("wait-status ") + kServerGood }
-        + LogInAndStart();
+    return QStringList { QStringLiteral("wait-servers"), QStringLiteral("wait-status ") + kServerGood } + LogInAndStart();
 }
 
 QStringList PlayerRoad::LogInAndStart()

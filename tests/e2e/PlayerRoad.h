@@ -48,10 +48,10 @@ protected:
     // The Range header of every request for the main package, in order.
     QList<QByteArray> PackageRangesAsked() const;
 
-    // The player waits for the servers, picks the server once the tree takes a choice again
-    // (the client update the start-up pass opened has ended; meanwhile its progress has the
-    // status line), waits for the gate, logs in, chooses the sub-account, and the launcher
-    // ends once it has started the client.
+    // The player waits for the servers and for the gate of the server played last time, which
+    // the launcher connects to by itself once the tree takes a choice again (the client update
+    // the start-up pass opened has ended; meanwhile its progress has the status line), logs
+    // in, chooses the sub-account, and the launcher ends once it has started the client.
     static QStringList WholeRoad();
     // From typing the account on.
     static QStringList LogInAndStart();

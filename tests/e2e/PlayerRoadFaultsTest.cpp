@@ -54,13 +54,14 @@ TEST_F(PlayerRoad, TheGateRefusingThenAcceptingThePlayersChoiceReconnects)
     for (const char *gate : { "qinglong", "baihu" })
         simulator->Gates()->SetMode(gate, opsim::TGateMode::Refuse);
     const QString gatesOpen = state.Path() + QStringLiteral("/gates-open");
-    const std::unique_ptr<TLauncherRun> run = Start(QStringList { "wait-servers", "pick-server " + kServer,
+    // The launcher's own connection is refused; the player picks the server again.
+    const std::unique_ptr<TLauncherRun> run = Start(QStringList { "wait-servers",
                                                         QStringLiteral(u"wait-status 无法连接服务器"),
                                                         "wait-file " + gatesOpen, "pick-server " + kServer,
                                                         "wait-status " + kServerGood }
         + LogInAndStart());
     // The player saw the refusal; the gates come back before the player picks the server again.
-    ASSERT_TRUE(run->WaitForOutput("automation: line 4: wait-file"));
+    ASSERT_TRUE(run->WaitForOutput("automation: line 3: wait-file"));
     EXPECT_TRUE(Events().filter("/connect").isEmpty());
     for (const char *gate : { "qinglong", "baihu" })
         simulator->Gates()->SetMode(gate, opsim::TGateMode::Serve);
@@ -133,7 +134,7 @@ TEST_F(PlayerRoad, APackageThatCannotBeFetchedLeavesNoClientToStart)
 {
     ServeWithoutClient({ { "kind", "status" }, { "status", 404 } });
     RunToEnd({ "wait-servers", QStringLiteral(u"wait-status 更新未完成：mod_fgbrel.zip 未能下载或解压，请稍后重试"),
-        "pick-server " + kServer, "wait-status " + kServerGood, "type Account " + kAccount,
+        "wait-status " + kServerGood, "type Account " + kAccount,
         "type Password " + kPassword, "click Start", "choose-subaccount " + kSubAccountEntry,
         QStringLiteral(u"wait-status 客户端文件“Game.exe”不存在，无法启动游戏"), "end" });
 

@@ -5,7 +5,7 @@
 #include "PlatformCall.h"
 #include "deploy/Deployment.h"
 #include "app/PathHelpers.h"
-#include "update/LauncherInstallation.h"
+#include "support/ForwardingProxy.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -124,6 +124,29 @@ TEST_F(PlayerRoad, FromAnEmptyFolderTheLauncherInstallsTheClientAndStartsIt)
     ASSERT_TRUE(launcherCopy.open(QIODevice::ReadOnly) && packed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(launcherCopy.readAll() == packed.readAll());
     EXPECT_TRUE(InOrder(Events(), { "serverlist", "/files/mod_fgbrel.zip", "login", "sec_login" }));
+}
+
+// A player behind a proxy: the catalogue, the client's package and the account platform are
+// reached through it; the login gate's session stays direct.
+TEST_F(PlayerRoad, APlayerBehindAProxyReachesTheOperatorThroughIt)
+{
+    TForwardingProxy proxy;
+    state.SetEnvironment("http_proxy", proxy.Url().toLatin1());
+    ServeWithoutClient();
+    RunToEnd(WholeRoad());
+    ExpectClientStartedWithTheSession();
+
+    const QStringList forwarded = proxy.Forwarded();
+    for (const QString endpoint : { "gateway", "modlist", "serverlist", "/files/mod_fgbrel.zip", "login", "sec_login" }) {
+        ASSERT_FALSE(Requests(endpoint).isEmpty()) << endpoint.toStdString();
+        const QString target = simulator->BaseUrl() + Requests(endpoint).first().Path;
+        EXPECT_FALSE(forwarded.filter(QStringLiteral("GET ") + target).isEmpty()
+            && forwarded.filter(QStringLiteral("POST ") + target).isEmpty())
+            << endpoint.toStdString() << " not through the proxy: " << forwarded.join(' ').toStdString();
+    }
+    for (const char *gate : { "qinglong", "baihu" })
+        EXPECT_TRUE(proxy.ForwardedTo(quint16(simulator->Gates()->Port(gate))).isEmpty()) << gate;
+    EXPECT_TRUE(InOrder(Events(), { "gate:" + kServerGate + "/connect", "gate:" + kServerGate + "/answer", "login" }));
 }
 
 } // namespace

@@ -1,26 +1,19 @@
 #include "os/SingleInstance.h"
+#include "support/LocalState.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace zelto::os {
 namespace {
 
-// Every test gets its own temporary folder: the lock files and sockets live there.
+// Every test gets its own folders: the lock files and sockets live in its temporary folder.
 class SingleInstanceTest : public ::testing::Test {
 protected:
-    SingleInstanceTest()
-        : m_savedTmp(qgetenv("TMPDIR"))
-    {
-        qputenv("TMPDIR", m_dir.path().toUtf8());
-    }
-    ~SingleInstanceTest() override { qputenv("TMPDIR", m_savedTmp); }
-
     static bool WaitFor(const bool &flag)
     {
         QElapsedTimer waited;
@@ -30,25 +23,22 @@ protected:
         return flag;
     }
 
-    QTemporaryDir m_dir;
-    QByteArray m_savedTmp;
+    testing::ScopedLocalState state;
 };
 
 TEST_F(SingleInstanceTest, SecondInstanceOfATitleAsksTheFirstToRaise)
 {
     SingleInstance first(QStringLiteral(u"_Zelto_LOGIN_龙之谷"));
-    EXPECT_FALSE(first.AskRunningInstanceToRaise());
     ASSERT_TRUE(first.Claim());
     bool raised = false;
     QObject::connect(&first, &SingleInstance::RaiseRequested, [&raised] { raised = true; });
 
     SingleInstance second(QStringLiteral(u"_Zelto_LOGIN_龙之谷"));
-    EXPECT_TRUE(second.AskRunningInstanceToRaise());
-    EXPECT_TRUE(WaitFor(raised));
     EXPECT_FALSE(second.Claim());
+    second.AskRunningInstanceToRaise();
+    EXPECT_TRUE(WaitFor(raised));
 
     SingleInstance otherTitle(QStringLiteral("_Zelto_LOGIN_Other"));
-    EXPECT_FALSE(otherTitle.AskRunningInstanceToRaise());
     EXPECT_TRUE(otherTitle.Claim());
 }
 
@@ -56,17 +46,30 @@ TEST_F(SingleInstanceTest, LockOfADeadProcessAndItsSocketAreTakenOver)
 {
     const QString name = QStringLiteral("_Zelto_LOGIN_Crashed");
     const QString server = SingleInstance::ServerNameFor(name);
-    QFile lock(QDir(m_dir.path()).filePath(server + QStringLiteral(".lock")));
+    QDir().mkpath(state.TemporaryFolder());
+    QFile lock(state.TemporaryFolder() + server + QStringLiteral(".lock"));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write("999999999\nzelto-launcher\n\n"); // no such process
     lock.close();
-    QFile staleSocket(QDir(m_dir.path()).filePath(server));
+    QFile staleSocket(state.TemporaryFolder() + server);
     ASSERT_TRUE(staleSocket.open(QIODevice::WriteOnly));
     staleSocket.close();
 
     SingleInstance instance(name);
-    EXPECT_FALSE(instance.AskRunningInstanceToRaise());
     EXPECT_TRUE(instance.Claim());
+}
+
+// Another user's launcher of the same title is no second instance of this user's: each user
+// has a lock of their own, in their own folder, whatever temporary folder they share.
+TEST_F(SingleInstanceTest, EveryUserOfTheMachineRunsTheirOwnInstance)
+{
+    const QString name = QStringLiteral(u"_Zelto_LOGIN_龙之谷");
+    state.SetEnvironment("XDG_CACHE_HOME", QFile::encodeName(state.Path() + QStringLiteral("/first-user")));
+    SingleInstance first(name);
+    ASSERT_TRUE(first.Claim());
+    state.SetEnvironment("XDG_CACHE_HOME", QFile::encodeName(state.Path() + QStringLiteral("/second-user")));
+    SingleInstance second(name);
+    EXPECT_TRUE(second.Claim());
 }
 
 TEST_F(SingleInstanceTest, LongOrPathLikeTitlesGetUsableNames)

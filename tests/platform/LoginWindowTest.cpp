@@ -3,6 +3,7 @@
 #include "app/LocalSettings.h"
 #include "app/PathHelpers.h"
 #include "app/Termination.h"
+#include "GateService.h"
 #include "launch/BrelPath.h"
 #include "platform/FSmallAccount.h"
 #include "protocol/SelectedServer.h"
@@ -14,11 +15,11 @@
 #include "ui/uCliTypes.h"
 #include "ui/uMainFrm.h"
 #include "ui/uSplashFrm.h"
-#include "update/LauncherInstallation.h"
 
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QTimer>
 
 namespace zelto::testing {
 namespace {
@@ -51,6 +52,10 @@ protected:
         shadow->SetMainForm(window);
         const TComponentNode skin = DefaultSkin();
         window->FormCreate([&skin](TuCustomForm &form) { ReadComponentTree(form, skin); });
+        // The start-up pass fills the tree (and disables the gated buttons) and opens a client
+        // update; the shadow window would then connect to the tree's first server.
+        ASSERT_TRUE(WaitFor([this] { return !app->FAtCheckVer && !ClientUpdateRunning(*app); }));
+        app->AutoConnectPending = false;
         app->SetButtonsEnabled(true); // as the login gate does once it is connected
         // The player picks the second sub-account with the keyboard and presses Enter.
         player = [](QDialog &dialog) {
@@ -103,6 +108,39 @@ TEST_F(LoginWindow, APlayerLogsInChoosesASubAccountAndReachesTheGameStart)
     EXPECT_EQ(LastRequest("login").ext.value("event").toString(), QStringLiteral("password"));
 }
 
+// The gate drops while the press waits for the platform's answer: the start button comes back
+// only while the gate is connected, as the gate's handlers decide.
+TEST_F(LoginWindow, TheStartButtonComesBackOnlyWhileTheGateIsConnected)
+{
+    OpenWindow();
+    BindGameStart();
+    opsim::OpSim gateSide(QJsonObject{{"gate", QJsonObject{{"servers", QJsonArray{QJsonObject{{"name", "qinglong"}}}}}}});
+    app->ServerInfo().ServerList.Clear();
+    TServerItem &server = app->ServerInfo().ServerList.Add();
+    server.GroupName = QStringLiteral(u"一区");
+    server.DisplayName = QStringLiteral(u"青龙");
+    server.Host = QStringLiteral("127.0.0.1");
+    server.Port = gateSide.Gates()->Port(QStringLiteral("qinglong"));
+    server.Srvid = QStringLiteral("21");
+    app->FillServerTree();
+    shadow->TimerTimer(); // the shadow window's tick connects to the selected server
+    ASSERT_TRUE(WaitFor([this] { return StatusLine() == QStringLiteral(u"服务器状态良好"); }));
+    auto *start = window->findChild<QAbstractButton *>(QStringLiteral("Start"));
+    ASSERT_TRUE(start && start->isEnabled());
+
+    simulator->SetFault(QStringLiteral("login"),
+        opsim::TFault::FromJson(QJsonObject{{"kind", "none"}, {"delayMs", 1500}, {"count", 1}}, "test"));
+    QTimer::singleShot(300, app.get(), [&gateSide] {
+        gateSide.Gates()->Perform(QStringLiteral("qinglong"), {opsim::TGateAction::Close()});
+    });
+    Type(*app->EditID, QStringLiteral("player1"));
+    Type(*app->EditPW, QStringLiteral("secret1"));
+    start->click();
+    EXPECT_EQ(gameStarts.size(), 1);
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(StatusLine(), QStringLiteral(u"服务器连接断开"));
+}
+
 // The client the player's press ends in: zelto-probe installed in the client folder, and the
 // server the login-gate session keeps once the player picked one.
 class LoginToClient : public LoginWindow {
@@ -134,21 +172,10 @@ protected:
     void OpenWindowWithSettings()
     {
         OpenWindow();
-        WaitForTheStartupPass();
+        ChooseServer(); // the shadow window may have connected to the tree's first server
         g_sResolution = QStringLiteral("1280x720");
         g_nScreenWidth = 1280;
         g_nScreenHeight = 720;
-    }
-
-    // The start-up pass is over, and so is the client update it opened, which shows its own
-    // progress on the status line meanwhile.
-    void WaitForTheStartupPass()
-    {
-        ASSERT_TRUE(WaitFor([this] { return !app->FAtCheckVer && !ClientUpdateRunning(*app); }));
-        // The shadow window would connect to the tree's first server and make it the chosen one.
-        app->AutoConnectPending = false;
-        ChooseServer();
-        app->SetButtonsEnabled(true); // the pass filled the tree; the gate is taken as connected again
     }
 
     QString Report() const { return state.Path() + QStringLiteral("/report.json"); }
@@ -184,7 +211,7 @@ TEST_F(LoginToClient, AClientThatDoesNotStartSendsTheNextPressToTheLogin)
 {
     ASSERT_TRUE(QFile::setPermissions(g_sBrelPath + QStringLiteral("Game.exe"), QFile::ReadOwner | QFile::WriteOwner));
     OpenWindow();
-    WaitForTheStartupPass();
+    ChooseServer();
     PressStartAsThePlayer();
     EXPECT_EQ(StatusLine(), QStringLiteral(u"游戏启动失败.Error:13"));
     EXPECT_FALSE(ApplicationTerminationRequested());

@@ -50,10 +50,15 @@ ScopedLocalState::ScopedLocalState(int gatewaySpacingMs)
     SetEnvironment("TMPDIR", (FFolder.path() + QStringLiteral("/tmp")).toLocal8Bit());
     SetEnvironment("HOME", FFolder.path().toLocal8Bit());
     SetEnvironment("XDG_CONFIG_HOME", (FFolder.path() + QStringLiteral("/config")).toLocal8Bit());
+    SetEnvironment("XDG_CACHE_HOME", (FFolder.path() + QStringLiteral("/cache")).toLocal8Bit());
     SetEnvironment("ZELTO_GATEWAY_SPACING_MS", QByteArray::number(gatewaySpacingMs));
+    for (const char *proxy : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY" })
+        UnsetEnvironment(proxy);
     ResetProcessWideValues();
     SetRunningExecutablePath(LauncherPath());
 }
+
+QString ScopedLocalState::TemporaryFolder() const { return FFolder.path() + QStringLiteral("/cache/zelto-launcher/"); }
 
 QString ScopedLocalState::LauncherPath() const { return FFolder.path() + QStringLiteral("/launcher/zelto-launcher"); }
 
@@ -71,9 +76,20 @@ ScopedLocalState::~ScopedLocalState()
 
 void ScopedLocalState::SetEnvironment(const char *name, const QByteArray &value)
 {
+    Save(name);
+    qputenv(name, value);
+}
+
+void ScopedLocalState::UnsetEnvironment(const char *name)
+{
+    Save(name);
+    qunsetenv(name);
+}
+
+void ScopedLocalState::Save(const char *name)
+{
     if (!FSaved.contains(name))
         FSaved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-    qputenv(name, value);
 }
 
 } // namespace zelto::testing

@@ -1,12 +1,17 @@
 #include "support/LauncherFixture.h"
 
+#include "app/PathHelpers.h"
 #include "launch/BrelPath.h"
+#include "support/ProbeClient.h"
+#include "support/RecordingNotifier.h"
 #include "ui/uGameSetting.h"
 #include "ui/uSelPath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -127,7 +132,89 @@ TEST_F(SettingsDialog, LinkLightsUpAndOpensTheGameDirectoryDialog)
     QTimer::singleShot(0, &selPath, [&selPath] { selPath.btndefault->click(); });
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog->LabHomePath, &release);
-    EXPECT_EQ(g_sBrelPath, QStringLiteral("/games/GameClient7/"));
+    EXPECT_EQ(selPath.ChosenFolder(), QStringLiteral("/games/GameClient7/")); // taken with the settings' OK
+}
+
+// The game folder chosen through the settings dialog's link: the dialog's OK makes it the
+// client folder, creates it and remembers it for the next start; Cancel changes nothing.
+class GameFolderThroughTheSettings : public SettingsDialog {
+protected:
+    GameFolderThroughTheSettings()
+    {
+        selPath = new TFrmSelPath(main);
+        selPath->FDefaultPath = state.Path() + QStringLiteral("/launcher/");
+        selPath->FChannel = 7;
+        dialog->SetSelPathDialog(selPath);
+        g_sBrelPath = QStringLiteral("/games/client/");
+    }
+
+    // The player opens the game-directory dialog from the settings, presses "直接启动游戏"
+    // there, then closes the settings with `button`.
+    void ChooseTheDefaultFolder(QPushButton *TFrmSetting::*button)
+    {
+        ShowAndPress(button, [this] {
+            QTimer::singleShot(0, selPath, [this] { selPath->btndefault->click(); });
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                Qt::NoModifier);
+            QCoreApplication::sendEvent(dialog->LabHomePath, &release);
+        });
+    }
+
+    static QString Remembered()
+    {
+        return ReadMachineRegistry(TRegistryKind::rkString, QLatin1String(kClientFolderKey), ClientFolderValueName(7)).Text;
+    }
+
+    TFrmSelPath *selPath = nullptr;
+};
+
+TEST_F(GameFolderThroughTheSettings, OkMakesTheChosenFolderTheClientFolderCreatedAndRemembered)
+{
+    const QString folder = state.Path() + QStringLiteral("/launcher/GameClient7/");
+    ChooseTheDefaultFolder(&TFrmSetting::BitBtn1);
+    EXPECT_EQ(g_sBrelPath, folder);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(Remembered(), folder);
+
+    notifier.folderAnswers << state.Path() + QStringLiteral("/picked");
+    QDir().mkpath(state.Path() + QStringLiteral("/picked"));
+    ShowAndPress(&TFrmSetting::BitBtn1, [this] {
+        QTimer::singleShot(0, selPath, [this] { selPath->btnselpath->click(); });
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+            Qt::NoModifier);
+        QCoreApplication::sendEvent(dialog->LabHomePath, &release);
+    });
+    EXPECT_EQ(g_sBrelPath, state.Path() + QStringLiteral("/picked/"));
+    EXPECT_EQ(Remembered(), state.Path() + QStringLiteral("/picked/"));
+}
+
+TEST_F(GameFolderThroughTheSettings, CancelKeepsTheClientFolderAsItWas)
+{
+    ChooseTheDefaultFolder(&TFrmSetting::BitBtn2);
+    EXPECT_EQ(g_sBrelPath, QStringLiteral("/games/client/"));
+    EXPECT_FALSE(QFileInfo::exists(state.Path() + QStringLiteral("/launcher/GameClient7")));
+    EXPECT_EQ(Remembered(), QString());
+}
+
+TEST_F(GameFolderThroughTheSettings, AFolderThatCannotBeMadeLeavesTheClientFolderAsItWas)
+{
+    const QString file = state.Path() + QStringLiteral("/a-file");
+    QFile(file).open(QIODevice::WriteOnly);
+    selPath->FDefaultPath = file + QStringLiteral("/");
+    ChooseTheDefaultFolder(&TFrmSetting::BitBtn1);
+    EXPECT_EQ(g_sBrelPath, QStringLiteral("/games/client/"));
+    EXPECT_EQ(Remembered(), QString());
+}
+
+// After the installation the player starts the launcher copy inside the client folder: its
+// default is that client folder, not a folder inside it.
+TEST_F(GameFolderThroughTheSettings, TheDefaultOfALauncherInsideItsClientIsThatClient)
+{
+    const QString client = state.Path() + QStringLiteral("/launcher/");
+    ASSERT_FALSE(InstallProbeClient(client, TClientKind::Cocos).isEmpty());
+    ChooseTheDefaultFolder(&TFrmSetting::BitBtn1);
+    EXPECT_EQ(g_sBrelPath, client);
+    EXPECT_FALSE(QFileInfo::exists(client + QStringLiteral("GameClient7")));
 }
 
 TEST(SettingsDialogModes, WithoutTheStoredSizeNorTheFallbackTheFirstIsChosen)
@@ -141,13 +228,11 @@ TEST(SettingsDialogModes, WithoutTheStoredSizeNorTheFallbackTheFirstIsChosen)
     EXPECT_EQ(dialog.cbbScreenSize->currentText(), QStringLiteral("1280x720"));
 }
 
+// The dialog alone: the folder it chooses (taken by the settings dialog's OK).
 class GameDirectoryDialog : public ::testing::Test {
 protected:
-    ~GameDirectoryDialog() override { g_sBrelPath = m_saved; }
-
     RecordingNotifier notifier;
     TFrmSelPath dialog;
-    QString m_saved = g_sBrelPath;
 };
 
 TEST_F(GameDirectoryDialog, DefaultFolderEndsWithASeparator)
@@ -155,20 +240,19 @@ TEST_F(GameDirectoryDialog, DefaultFolderEndsWithASeparator)
     dialog.FDefaultPath = QStringLiteral("/games/");
     dialog.FChannel = 7;
     dialog.btndefault->click();
-    EXPECT_EQ(g_sBrelPath, QStringLiteral("/games/GameClient7/"));
+    EXPECT_EQ(dialog.ChosenFolder(), QStringLiteral("/games/GameClient7/"));
 }
 
 TEST_F(GameDirectoryDialog, PickedFolderEndsWithASeparatorAndCancelKeepsTheOld)
 {
-    g_sBrelPath = QStringLiteral("/old/");
     dialog.show();
     dialog.btnselpath->click(); // the player cancels the picker
     EXPECT_EQ(notifier.pickerTitles, QStringList({ QStringLiteral(u"请选择下载客户端的目录") }));
-    EXPECT_EQ(g_sBrelPath, QStringLiteral("/old/"));
+    EXPECT_EQ(dialog.ChosenFolder(), QString());
     EXPECT_TRUE(dialog.isVisible());
     notifier.folderAnswers << QStringLiteral("/data/client");
     dialog.btnselpath->click();
-    EXPECT_EQ(g_sBrelPath, QStringLiteral("/data/client/"));
+    EXPECT_EQ(dialog.ChosenFolder(), QStringLiteral("/data/client/"));
     EXPECT_FALSE(dialog.isVisible());
 }
 

@@ -1,5 +1,7 @@
 #include "support/LauncherFixture.h"
 
+#include "app/DownManagerHost.h"
+
 #include <QCoreApplication>
 #include <QMouseEvent>
 
@@ -95,6 +97,23 @@ TEST_F(ServerTree, EmptyListLeavesTheTreeEmptyAndNothingPending)
 {
     Fill({});
     EXPECT_EQ(app->TreeView->topLevelItemCount(), 0);
+    EXPECT_FALSE(app->AutoConnectPending);
+}
+
+// At start-up the client update has the tree disabled when the server list arrives: the
+// connection owed to that filling is made once the update gives the tree back, and once only.
+TEST_F(ServerTree, AFillingWhileTheTreeIsDisabledConnectsOnceItIsEnabledAgain)
+{
+    TDownManagerHost updatePresenter(*app);
+    updatePresenter.SetServerTreeEnabled(false);
+    Fill({ { u"A区", u"一", "1", 0 } });
+    EXPECT_FALSE(app->AutoConnectPending);
+    updatePresenter.SetServerTreeEnabled(true);
+    EXPECT_TRUE(app->AutoConnectPending);
+    shadow->TimerTimer();
+    EXPECT_FALSE(app->AutoConnectPending);
+    updatePresenter.SetServerTreeEnabled(false);
+    updatePresenter.SetServerTreeEnabled(true);
     EXPECT_FALSE(app->AutoConnectPending);
 }
 

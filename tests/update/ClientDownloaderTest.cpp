@@ -143,9 +143,9 @@ TEST_P(ClientPackage, MissingMainProgramFetchesOnlyTheMainPackage)
     EXPECT_EQ(RangesAsked(package), QList<QByteArray>({ kFirstPackageRange }));
     EXPECT_EQ(ReadAll(Client() + layout.executable), ProbeProgramBytes());
     EXPECT_EQ(ReadAll(Client() + QStringLiteral("mod_fgbrel/ui.png")), QByteArray("png"));
-    EXPECT_EQ(ReadAll(Client() + QStringLiteral("data/readme")), QByteArray("last")); // the last entry
-    // The cocos client takes only names with an extension, and the last entry.
-    EXPECT_EQ(QFileInfo::exists(Client() + QStringLiteral("LICENSE")), kind.kind == TClientKind::Quorra3D);
+    // Every entry, also the files whose names have no extension.
+    EXPECT_EQ(ReadAll(Client() + QStringLiteral("data/readme")), QByteArray("last"));
+    EXPECT_EQ(ReadAll(Client() + QStringLiteral("LICENSE")), QByteArray("text"));
     EXPECT_EQ(ReadAll(Client() + kVersionDocument), QByteArray("{\"version\":\"1.2.3\"}\r\n"));
     EXPECT_EQ(ReadEnvironmentFile(EnvironmentFilePath(client)).document, StartInOneDocument(record));
 

@@ -6,7 +6,7 @@
 #include "update/StartupUpdates.h"
 #include "update/StartupUpdatesHost.h"
 
-// A launcher window with the two progress bars and a status label, its controller, the
+// A launcher window with the two progress bars, a status label and the close button, its controller, the
 // start-up updates over it and the update sources on loopback. The launcher's file is the
 // test's own (state.LauncherPath()).
 namespace zelto::testing {
@@ -36,7 +36,9 @@ protected:
         Open(Node(QStringLiteral("TuForm"), QStringLiteral("MainForm"), {},
                  {Node(QStringLiteral("TuCurProgressBar"), QStringLiteral("Current"), Bounds(10, 380, 300, 8)),
                      Node(QStringLiteral("TuAllProgressBar"), QStringLiteral("All"), Bounds(10, 392, 300, 8)),
-                     Node(QStringLiteral("TuInfLable"), QStringLiteral("Status"), Bounds(10, 404, 300, 16))}),
+                     Node(QStringLiteral("TuInfLable"), QStringLiteral("Status"), Bounds(10, 404, 300, 16)),
+                     Node(QStringLiteral("TuCloseButton"), QStringLiteral("Close"),
+                         Bounds(320, 10, 20, 20) << Prop(QStringLiteral("Picture.Data"), BinaryValue(PngOf(Qt::red, {20, 20}))))}),
             true, record);
         home = QFileInfo(state.LauncherPath()).absolutePath() + "/";
         QDir().mkpath(home);

@@ -300,7 +300,7 @@ protected:
     }
     QStringList Scripts(const char *suffix) const
     {
-        return QDir(state.Path() + "/tmp").entryList({QStringLiteral("*") + suffix}, QDir::Files);
+        return QDir(state.TemporaryFolder()).entryList({QStringLiteral("*") + suffix}, QDir::Files);
     }
     // Waits until the sh script has ended (it deletes itself).
     void WaitForScript() const
@@ -323,7 +323,7 @@ TEST_F(SelfUpdate, APlainFileReplacesTheLauncherAndStartsIt)
     const QStringList batches = Scripts(".bat");
     ASSERT_EQ(batches.size(), 1);
     EXPECT_EQ(batches.first().size(), 36); // NewGuidHex + ".bat"
-    const QByteArray batch = ReadAll(state.Path() + "/tmp/" + batches.first());
+    const QByteArray batch = ReadAll(state.TemporaryFolder() + batches.first());
     const QByteArray launcher = Launcher().toUtf8();
     EXPECT_TRUE(batch.startsWith(":DelMySelf\r\ndel \"" + launcher + "\"\r\nif exist \"" + launcher + "\" goto DelMySelf\r\n"))
         << batch.toStdString();
@@ -332,7 +332,7 @@ TEST_F(SelfUpdate, APlainFileReplacesTheLauncherAndStartsIt)
     EXPECT_FALSE(WaitForFile(Mark()).isEmpty());
     WaitForScript();
     EXPECT_EQ(ReadAll(Launcher()), kNewLauncher);
-    EXPECT_EQ(QDir(state.Path() + "/tmp").entryList(QDir::Files), batches); // the fetched file was moved
+    EXPECT_EQ(QDir(state.TemporaryFolder()).entryList(QDir::Files), batches); // the fetched file was moved
 }
 
 TEST_F(SelfUpdate, AnArchiveIsUnpackedAndMovedIntoTheHomeFolder)
@@ -341,34 +341,62 @@ TEST_F(SelfUpdate, AnArchiveIsUnpackedAndMovedIntoTheHomeFolder)
         {"lib\\extra.dat", "extra"}}))}}});
     Announce("/new.rar", "zelto-launcher", true, FileMD5Of(kNewLauncher));
     EXPECT_TRUE(updates->UpdateMySelf());
-    const QByteArray batch = ReadAll(state.Path() + "/tmp/" + Scripts(".bat").value(0));
+    const QByteArray batch = ReadAll(state.TemporaryFolder() + Scripts(".bat").value(0));
     EXPECT_TRUE(batch.contains(":moveFile1\r\nmove \"")) << batch.toStdString();
-    EXPECT_TRUE(batch.contains("rd/s/q \"" + TempFolder().toUtf8())) << batch.toStdString();
+    EXPECT_TRUE(batch.contains("rd/s/q \"" + state.TemporaryFolder().toUtf8())) << batch.toStdString();
 
     EXPECT_FALSE(WaitForFile(Mark()).isEmpty());
     WaitForScript();
     EXPECT_EQ(ReadAll(Launcher()), kNewLauncher);
     EXPECT_EQ(ReadAll(home + "lib/extra.dat"), QByteArray("extra"));
-    EXPECT_EQ(QDir(state.Path() + "/tmp").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{}); // extraction folder removed
+    EXPECT_EQ(QDir(state.TemporaryFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{}); // extraction folder removed
 }
 
-TEST_F(SelfUpdate, TheDigestIsComparedExactly)
+// The running launcher is the announced build whatever the letter case of the digest: it is
+// not fetched again, so a launcher never replaces itself with itself on every start. Without
+// a digest no build could be checked, so none is fetched either.
+TEST_F(SelfUpdate, TheDigestIsComparedWithoutLetterCase)
 {
     Serve({{"files", QJsonArray{FileEntry("/same", old)}}});
-    Announce("/same", "zelto-launcher", false, FileMD5Of(old));
-    EXPECT_FALSE(updates->UpdateMySelf()); // the running launcher is that build
+    for (const QString &digest : {FileMD5Of(old), FileMD5Of(old).toLower(), QString()}) {
+        Announce("/same", "zelto-launcher", false, digest);
+        EXPECT_FALSE(updates->UpdateMySelf()) << digest.toStdString();
+    }
     EXPECT_TRUE(simulator->RequestsTo("/same").isEmpty());
-
-    Catalogue().LoginVerMD5 = FileMD5Of(old).toLower(); // never equal: fetched on every start
-    EXPECT_TRUE(updates->UpdateMySelf());
-    EXPECT_EQ(simulator->RequestsTo("/same").size(), 1);
-    WaitForScript();
-    EXPECT_EQ(ReadAll(Launcher()), old);
+    EXPECT_TRUE(Scripts(".sh").isEmpty());
 
     Catalogue().LoginVerURL.clear();
     messages.clear();
     EXPECT_FALSE(updates->UpdateMySelf());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A build that is not the one announced (a wrong digest in the catalogue, or a file that was
+// damaged or swapped on the way) is never handed over: the running launcher stays, and the
+// status line says so in red.
+TEST_F(SelfUpdate, ABuildWhoseDigestIsNotTheAnnouncedOneIsNotHandedOver)
+{
+    const QByteArray served = kNewLauncher + "# damaged on the way\n";
+    Serve({{"files", QJsonArray{FileEntry("/new", served),
+        FileEntry("/new.rar", BuildStoredRar4({{"zelto-launcher", served}, {"lib\\extra.dat", "extra"}}))}}});
+    struct Case {
+        const char *name;
+        const char *path;
+        bool zip;
+    };
+    const Case cases[] = {{"plain file", "/new", false}, {"archive", "/new.rar", true}};
+    for (const Case &c : cases) {
+        messages.clear();
+        Announce(QString::fromLatin1(c.path), "zelto-launcher", c.zip, FileMD5Of(kNewLauncher).toLower());
+        EXPECT_FALSE(updates->UpdateMySelf()) << c.name;
+        EXPECT_EQ(simulator->RequestsTo(QString::fromLatin1(c.path)).size(), 1) << c.name;
+        EXPECT_EQ(ReadAll(Launcher()), old) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(home + "lib/extra.dat")) << c.name;
+        EXPECT_TRUE(QDir(state.TemporaryFolder()).isEmpty()) << c.name; // no script, nothing left over
+        EXPECT_EQ(Status(), kNotTheAnnouncedBuild) << c.name;
+        EXPECT_EQ(Find<TuInfLable>("Status")->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << c.name;
+        EXPECT_FALSE(messages.contains(QStringLiteral(u"登陆器更新完成，请重新打开登陆器"))) << c.name;
+    }
 }
 
 TEST_F(SelfUpdate, AFailedUpdateLeavesTheLauncherAsItWas)
@@ -391,13 +419,13 @@ TEST_F(SelfUpdate, AFailedUpdateLeavesTheLauncherAsItWas)
         Announce(QString::fromLatin1(c.path), "zelto-launcher", c.zip, QStringLiteral("00000000000000000000000000000000"));
         EXPECT_FALSE(updates->UpdateMySelf()) << c.name;
         EXPECT_EQ(ReadAll(Launcher()), old) << c.name;
-        EXPECT_TRUE(QDir(state.Path() + "/tmp").isEmpty()) << c.name; // no script, nothing left over
+        EXPECT_TRUE(QDir(state.TemporaryFolder()).isEmpty()) << c.name; // no script, nothing left over
     }
     // A name leading outside the home folder is refused as well.
     Serve({{"files", QJsonArray{FileEntry("/new", kNewLauncher)}}});
     Announce("/new", "../zelto-launcher", false, QStringLiteral("0"));
     EXPECT_FALSE(updates->UpdateMySelf());
-    EXPECT_TRUE(QDir(state.Path() + "/tmp").isEmpty());
+    EXPECT_TRUE(QDir(state.TemporaryFolder()).isEmpty());
 }
 
 TEST_F(SelfUpdate, AMoveThatFailsPutsTheOldLauncherBack)
@@ -410,9 +438,9 @@ TEST_F(SelfUpdate, AMoveThatFailsPutsTheOldLauncherBack)
     ASSERT_TRUE(running.waitForStarted());
     host->processId = running.processId();
     ASSERT_TRUE(updates->UpdateMySelf());
-    const QStringList fetched = QDir(state.Path() + "/tmp").entryList({QStringLiteral("tmp*")}, QDir::Files);
+    const QStringList fetched = QDir(state.TemporaryFolder()).entryList({QStringLiteral("tmp*")}, QDir::Files);
     ASSERT_EQ(fetched.size(), 1);
-    ASSERT_TRUE(QFile::remove(state.Path() + "/tmp/" + fetched.first()));
+    ASSERT_TRUE(QFile::remove(state.TemporaryFolder() + fetched.first()));
     running.kill();
     running.waitForFinished();
     WaitForScript();

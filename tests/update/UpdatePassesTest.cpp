@@ -1,5 +1,14 @@
 #include "StartupHostFixture.h"
 
+#include "app/Termination.h"
+#include "launch/BrelPath.h"
+#include "support/ClientUpdate.h"
+#include "support/WindowSystemInput.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTimer>
+
 namespace zelto::testing {
 namespace {
 
@@ -58,6 +67,61 @@ TEST_F(UpdatePasses, AFailingItemDoesNotStopThePass)
     EXPECT_EQ(ReadAll(home + "b.dat"), QByteArray("b"));
     EXPECT_EQ(Bar("All").Position(), 2);
     EXPECT_EQ(Status(), QStringLiteral(u"关键更新已完成,可以进入游戏了"));
+}
+
+// The player closes the launcher during a long update: the close button is heard at once, the
+// pass ends without installing the file that was arriving, and the next start fetches it anew.
+TEST_F(UpdatePasses, TheCloseButtonEndsAPassAtOnce)
+{
+    const QByteArray large = Numbered(4 << 20);
+    Serve({{"files", QJsonArray{FileEntry("/large.dat", large), FileEntry("/next.dat", "next")}}});
+    simulator->SetFault("/large.dat",
+        opsim::TFault::FromJson(QJsonObject{{"kind", "slow"}, {"bytesPerSecond", 262144}, {"count", 1}}, "test"));
+    AddItem("large.dat", TutDownType::dtSystem, Url("/large.dat")).Code = FileMD5Of(large);
+    AddItem("next.dat", TutDownType::dtSystem, Url("/next.dat"));
+    WriteFile(home + "large.dat", "old");
+    QTimer::singleShot(500, main, [this] { QueueWindowSystemClick(*Find<QWidget>("Close")); });
+    QElapsedTimer took;
+    took.start();
+    updates->RunUpdatePasses();
+    EXPECT_LT(took.elapsed(), 5000); // the whole file takes 16 s
+    EXPECT_TRUE(ApplicationTerminationRequested());
+    EXPECT_TRUE(ReadAll(home + "large.dat") == "old");
+    EXPECT_TRUE(simulator->RequestsTo("/next.dat").isEmpty());
+    EXPECT_TRUE(QDir(state.TemporaryFolder()).entryList(QDir::Files).isEmpty());
+
+    WithdrawApplicationTermination();
+    updates->RunUpdatePasses();
+    EXPECT_TRUE(ReadAll(home + "large.dat") == large);
+    EXPECT_EQ(ReadAll(home + "next.dat"), QByteArray("next"));
+}
+
+// The player closes the launcher while the catalogue is still being fetched (from a gateway
+// that takes the connection and never answers): the wait ends at once and the start-up pass
+// begins nothing more, no client folder, no client update.
+class ClosingDuringTheCatalogue : public StartupHost {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gateway.listen(QHostAddress::LocalHost));
+        record.ServerListURL.SetText(QStringLiteral("http://127.0.0.1:%1/gateway").arg(gateway.serverPort()));
+        StartupHost::SetUp();
+    }
+
+    QTcpServer gateway;
+};
+
+TEST_F(ClosingDuringTheCatalogue, TheStartupPassBeginsNothingMore)
+{
+    QTimer::singleShot(300, main, [this] { QueueWindowSystemClick(*Find<QWidget>("Close")); });
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(RunStartupPass());
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_TRUE(ApplicationTerminationRequested());
+    EXPECT_TRUE(g_sBrelPath.isEmpty());
+    EXPECT_FALSE(ClientUpdateRunning(*app));
+    EXPECT_FALSE(app->KernelMonitor().Speed());
 }
 
 TEST_F(UpdatePasses, ACatalogueWithOnlyBackgroundItemsRunsNoSystemPass)

@@ -71,7 +71,7 @@ protected:
     // The files left in the temporary folder.
     QStringList TempEntries() const
     {
-        return QDir(state.Path() + "/tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return QDir(state.TemporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
     ScopedLocalState state;

@@ -11,6 +11,7 @@ namespace {
 
 TEST(UpdateToolPath, FollowsThePathRule)
 {
+    ScopedLocalState state; // each tool makes its temporary file
     struct Case {
         const char *path;
         const char *resource;
@@ -186,6 +187,48 @@ TEST_F(UpdateTools, AFileThatDidNotArriveWholeIsNeverInstalled)
     EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(' ').toStdString();
 }
 
+// What arrives is checked against the item's digest before it is installed: a file that is not
+// the announced one (a damaged or swapped download, a wrong digest in the catalogue) is not
+// installed, where it would otherwise be fetched again on every start. An archive's digest is
+// that of its file named like the item, or, holding none, its own.
+TEST_F(UpdateTools, AFileWhoseDigestIsNotItsCodeIsNeverInstalled)
+{
+    const QByteArray plain = Numbered(3000);
+    const QByteArray withTheFile = BuildStoredRar4({{"a.dat", "alpha"}, {"b.dat", "beta"}});
+    const QByteArray withoutTheFile = BuildStoredRar4({{"b.dat", "beta"}});
+    Serve({{"files", QJsonArray{FileEntry("/a.dat", plain), FileEntry("/with.rar", withTheFile),
+        FileEntry("/without.rar", withoutTheFile)}}});
+    struct Case {
+        const char *name;
+        const char *path;
+        bool zip;
+        QString code;
+        bool installed;
+        QByteArray target; // a.dat afterwards
+    };
+    const Case cases[] = {
+        {"file of another digest", "/a.dat", false, kOtherDigest, false, "old"},
+        {"file of that digest in lower case", "/a.dat", false, FileMD5Of(plain).toLower(), true, plain},
+        {"archive whose file has another digest", "/with.rar", true, FileMD5Of("beta"), false, "old"},
+        {"archive whose file has that digest", "/with.rar", true, FileMD5Of("alpha"), true, "alpha"},
+        {"archive of another digest without the file", "/without.rar", true, FileMD5Of("beta"), false, "old"},
+        {"archive of that digest without the file", "/without.rar", true, FileMD5Of(withoutTheFile), true, "old"},
+    };
+    for (const Case &c : cases) {
+        QDir(home).removeRecursively();
+        Install("old");
+        item.Url = Url(QString::fromLatin1(c.path));
+        item.Zip = c.zip;
+        item.Code = c.code;
+        prints.clear();
+        Download();
+        EXPECT_EQ(prints, Steps(c.installed ? "更新完成：" : "更新失败：")) << c.name;
+        EXPECT_EQ(ReadAll(Target()), c.target) << c.name;
+        EXPECT_EQ(QFileInfo::exists(home + "data/b.dat"), c.zip && c.installed) << c.name;
+        EXPECT_TRUE(TempEntries().isEmpty()) << c.name << TempEntries().join(' ').toStdString();
+    }
+}
+
 TEST_F(UpdateTools, NetdiskSharesLeadToTheFile)
 {
     const QByteArray content = Numbered(2000, 5);
@@ -196,6 +239,7 @@ TEST_F(UpdateTools, NetdiskSharesLeadToTheFile)
         }}});
     item.DownKind = TupDownKind::dkBAIDUNetDisk;
     item.Url = Url("/s/baidu");
+    item.Code = FileMD5Of(content);
     Download();
     EXPECT_EQ(ReadAll(Target()), content);
     EXPECT_EQ(item.Url, Url("/files/a.dat")); // the scraped address replaces the item's
@@ -237,6 +281,7 @@ TEST_F(UpdateTools, AlbumPicturesAreJoinedInNameOrder)
         {"base64", QString::fromLatin1(content.toBase64())}}}}});
     item.DownKind = TupDownKind::dkAlbum;
     item.Url = Url("/album/share/t");
+    item.Code = FileMD5Of(content);
     const auto tool = Tool();
     QList<qint64> begins, ends;
     tool->FOnBegin = [&](const TUpdateItem &) { begins << tool->Size(); };
@@ -271,6 +316,7 @@ TEST_F(UpdateTools, RarArchivesAreUnpackedIntoTheTargetFolder)
     item.Url = Url("/p.rar");
     item.Zip = true;
     item.FileName = QStringLiteral("p.rar");
+    item.Code.clear(); // no file of the archive is named like the item
     Download();
     EXPECT_EQ(ReadAll(home + "data/a.dat"), QByteArray("alpha"));
     EXPECT_EQ(ReadAll(home + "data/sub/b.dat"), QByteArray("beta"));
@@ -308,7 +354,7 @@ TEST_F(UpdateTools, ExtractFilesListsWithoutInstalling)
     ASSERT_TRUE(tool->DoDownload());
     QStringList files;
     ASSERT_TRUE(tool->ExtractFiles(files));
-    EXPECT_TRUE(tool->FExtractPath.startsWith(TempFolder()));
+    EXPECT_TRUE(tool->FExtractPath.startsWith(state.TemporaryFolder()));
     EXPECT_EQ(files, (QStringList{tool->FExtractPath + "new.exe", tool->FExtractPath + "lib/x.dll"}));
     EXPECT_EQ(ReadAll(files[1]), QByteArray("x"));
     EXPECT_FALSE(QFileInfo::exists(Target()));
@@ -321,7 +367,7 @@ TEST_F(UpdateTools, ExtractFilesListsWithoutInstalling)
     files.clear();
     ASSERT_TRUE(tool->ExtractFiles(files));
     EXPECT_EQ(files, QStringList{tool->FTempFileName});
-    EXPECT_EQ(tool->FExtractPath, TempFolder());
+    EXPECT_EQ(tool->FExtractPath, state.TemporaryFolder());
 }
 
 TEST_F(UpdateTools, TheTemporaryFileLivesWithTheTool)
@@ -331,7 +377,7 @@ TEST_F(UpdateTools, TheTemporaryFileLivesWithTheTool)
         const auto tool = Tool();
         ASSERT_TRUE(QFileInfo(tool->FTempFileName).isFile());
         EXPECT_TRUE(QFileInfo(tool->FTempFileName).fileName().startsWith("tmp"));
-        EXPECT_EQ(QFileInfo(tool->FTempFileName).absolutePath() + "/", TempFolder());
+        EXPECT_EQ(QFileInfo(tool->FTempFileName).absolutePath() + "/", state.TemporaryFolder());
     }
     EXPECT_TRUE(TempEntries().isEmpty());
     {
