@@ -1,8 +1,10 @@
 #include "support/ProbeClient.h"
 
 #include "ProbeInstall.h"
+#include "ProbeReport.h"
 
 #include "support/EventWait.h"
+#include "support/PackedLauncherFixture.h"
 #include "support/ToolRun.h"
 
 #include <QFile>
@@ -22,12 +24,7 @@ constexpr int kReportDeadlineMs = 60000;
 
 QString ProbeProgram() { return ToolPath(QStringLiteral("zelto-probe")); }
 
-QByteArray ProbeProgramBytes()
-{
-    QFile probe(ProbeProgram());
-    EXPECT_TRUE(probe.open(QIODevice::ReadOnly)) << ProbeProgram().toStdString();
-    return probe.readAll();
-}
+QByteArray ProbeProgramBytes() { return ReadFile(ProbeProgram()); }
 
 QString InstallProbeClient(const QString &clientFolder, TClientKind kind)
 {
@@ -50,6 +47,10 @@ QByteArray WaitForFile(const QString &path)
     return file.readAll();
 }
 
-QJsonObject WaitForProbeReport(const QString &path) { return QJsonDocument::fromJson(WaitForFile(path)).object(); }
+QJsonObject WaitForProbeReport(const QString &path)
+{
+    const QJsonObject report = QJsonDocument::fromJson(WaitForFile(path)).object();
+    return probe::IsWindowsReport(report) ? probe::DecodeWindowsReport(report) : report;
+}
 
 } // namespace zelto::testing

@@ -18,7 +18,8 @@ QString InstallProbeClient(const QString &clientFolder, TClientKind kind);
 // The content of a file a detached program writes (whole, by renaming it into place), once
 // it is there. Empty, and a test failure, when none appears within a generous deadline.
 QByteArray WaitForFile(const QString &path);
-// The report the probe writes to `path`, once it is there.
+// The report the probe writes to `path`, once it is there; the Windows stand-in's deciphered
+// as zelto-probe --decode does, so that both read alike.
 QJsonObject WaitForProbeReport(const QString &path);
 
 } // namespace zelto::testing
