@@ -162,7 +162,7 @@ void TDownLoads::CheckFirstAid()
     }
     if (Put360File(bo64, FSource.LauncherPath)) {
         UnpackPackage(folder + package, toolFolder, FSource.Client.kind, {});
-        FindAndStart360(bo64, folder);
+        FindAndStart360(bo64, folder, { FSource.Configuration.sTitle.Text(), [this](const QString &progress) { FShared.SetStatusText(progress); } });
     }
     SaveVersionDocument(folder + document, QLatin1String(kVersionZeroDocument));
     FShared.State = rsFinish;

@@ -8,8 +8,8 @@
 
 namespace zelto::testing {
 
-// Gives a test its own temporary, home and configuration folders (TMPDIR, HOME,
-// XDG_CONFIG_HOME point into one fresh folder), a short gateway spacing, the launcher's
+// Gives a test its own temporary, home, configuration and data folders (TMPDIR, HOME,
+// XDG_CONFIG_HOME, XDG_DATA_HOME point into one fresh folder), a short gateway spacing, the launcher's
 // process-wide settings, cache, game type, client folder, running clients, chosen server and
 // platform session at their start values, and a launcher file of its own (LauncherPath(), not
 // created: what the launcher does beside its file happens in the test's folder); restores all

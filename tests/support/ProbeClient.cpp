@@ -20,20 +20,27 @@ namespace {
 // Only a deadline against a hung probe; nothing here measures speed.
 constexpr int kReportDeadlineMs = 60000;
 
+QString Install(const QString &program, const QString &clientFolder, TClientKind kind)
+{
+    try {
+        return probe::InstallProbe(program, clientFolder, kind);
+    } catch (const std::runtime_error &error) {
+        ADD_FAILURE() << error.what();
+        return {};
+    }
+}
+
 } // namespace
 
 QString ProbeProgram() { return ToolPath(QStringLiteral("zelto-probe")); }
 
 QByteArray ProbeProgramBytes() { return ReadFile(ProbeProgram()); }
 
-QString InstallProbeClient(const QString &clientFolder, TClientKind kind)
+QString InstallProbeClient(const QString &clientFolder, TClientKind kind) { return Install(ProbeProgram(), clientFolder, kind); }
+
+QString InstallWindowsProbeClient(const QString &clientFolder, TClientKind kind, int bits)
 {
-    try {
-        return probe::InstallProbe(ProbeProgram(), clientFolder, kind);
-    } catch (const std::runtime_error &error) {
-        ADD_FAILURE() << error.what();
-        return {};
-    }
+    return Install(ToolPath(QStringLiteral("zelto-probe-win%1.exe").arg(bits)), clientFolder, kind);
 }
 
 QByteArray WaitForFile(const QString &path)

@@ -14,6 +14,8 @@ QByteArray ProbeProgramBytes(); // its content, as a client package carries it
 
 // A client folder of the kind with the probe as its executable; the probe's path.
 QString InstallProbeClient(const QString &clientFolder, TClientKind kind);
+// The same with the Windows stand-in of that many bits (32 or 64) as the executable.
+QString InstallWindowsProbeClient(const QString &clientFolder, TClientKind kind, int bits);
 
 // The content of a file a detached program writes (whole, by renaming it into place), once
 // it is there. Empty, and a test failure, when none appears within a generous deadline.
