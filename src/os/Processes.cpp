@@ -242,6 +242,7 @@ TProgramStart StartProgramUntilRunning(const QString &program, const QStringList
             outcome = Started(processId);
         } else if (clock.hasExpired(deadlineMs)) {
             outcome = NotStarted(ETIMEDOUT, QStringLiteral("%1 was not running after %2 ms").arg(runningName).arg(deadlineMs));
+            outcome->processId = processId;
         }
         return outcome.has_value();
     };

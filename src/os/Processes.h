@@ -20,7 +20,7 @@ int WindowsImageBits(const QString &path);
 
 struct TProgramStart {
     bool started = false;
-    qint64 processId = 0;
+    qint64 processId = 0; // also of a program that was not up in time
     int errorCode = 0; // the system's error number, or the program's exit status, when not started
     QString missing;   // when not started for want of something to install: what the player is told
     QString reason;    // one line for the trace
@@ -36,8 +36,8 @@ TProgramStart StartDetachedProgram(const QString &program, const QStringList &ar
 // (as the system shows it: its first 15 bytes), which is how a loader that turns into the
 // program it loads shows that the program is up. A program that ends before, with status 0,
 // has run; with another status it did not start (the status is the error code). Not up
-// within the deadline: not started (ETIMEDOUT), and the program is left to itself. The
-// program outlives the caller.
+// within the deadline: not started (ETIMEDOUT), and the program (its id given) is left to
+// itself. The program outlives the caller.
 TProgramStart StartProgramUntilRunning(const QString &program, const QStringList &arguments,
                                        const QString &workingFolder, const QProcessEnvironment &environment,
                                        const QString &runningName, int deadlineMs);
