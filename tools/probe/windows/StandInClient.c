@@ -208,8 +208,15 @@ static void AppendFont(Text *text, HDC dc, const WCHAR *name)
     lstrcpynW(wanted.lfFaceName, name, LF_FACESIZE);
     HFONT font = CreateFontIndirectW(&wanted);
     HGDIOBJ previous = SelectObject(dc, font);
+    /* The face of the font file the mapper chose: a replaced name keeps the asked-for name
+     * as the text face. A bitmap font has no outline metrics and only its text face. */
     WCHAR face[LF_FACESIZE] = { 0 };
     GetTextFaceW(dc, LF_FACESIZE, face);
+    const UINT metricsSize = GetOutlineTextMetricsW(dc, 0, NULL);
+    OUTLINETEXTMETRICW *metrics = metricsSize ? (OUTLINETEXTMETRICW *)malloc(metricsSize) : NULL;
+    if (metrics && GetOutlineTextMetricsW(dc, metricsSize, metrics))
+        lstrcpynW(face, (const WCHAR *)((const char *)metrics + (size_t)metrics->otmpFaceName), LF_FACESIZE);
+    free(metrics);
     WORD glyphs[4] = { 0 };
     const DWORD mapped = GetGlyphIndicesW(dc, chinese, 4, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
     int cjk = mapped == 4;
