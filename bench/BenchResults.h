@@ -87,6 +87,25 @@ inline bool PrintTime(const ResultReporter &reporter, const std::string &key, co
     return true;
 }
 
+// The ratio of the subject's real time to the reference's, for a person, and as results
+// `key`.ours, `key`.peer and `key`.ratio; false when either did not run.
+inline bool PrintComparison(const ResultReporter &reporter, const std::string &key, const char *subject,
+                            const char *reference, const char *label)
+{
+    const TFigure *ours = reporter.Find(subject);
+    const TFigure *peer = reporter.Find(reference);
+    if (!ours || !peer || peer->realTime <= 0) {
+        std::fprintf(stderr, "ratio %s: %s or %s did not run\n", label, subject, reference);
+        return false;
+    }
+    const double ratio = ours->realTime / peer->realTime;
+    std::printf("RATIO %s: %.3f (%s %.3f / %s %.3f)\n", label, ratio, subject, ours->realTime, reference, peer->realTime);
+    PrintTime(reporter, key + ".ours", subject);
+    PrintTime(reporter, key + ".peer", reference);
+    PrintResult(key + ".ratio", ratio);
+    return true;
+}
+
 using TBenchmarkFunction = void (*)(benchmark::State &);
 
 struct TNamedBenchmark {
@@ -107,19 +126,7 @@ int RunAndPrintRatio(int argc, char **argv, const std::string &key, TNamedBenchm
         settings(benchmark::RegisterBenchmark(each.name, each.function)->UseRealTime());
     ResultReporter reporter;
     RunBenchmarks(argc, argv, reporter);
-    const TFigure *ours = reporter.Find(subject.name);
-    const TFigure *peer = reporter.Find(reference.name);
-    if (!ours || !peer || peer->realTime <= 0) {
-        std::fprintf(stderr, "ratio %s: %s or %s did not run\n", label, subject.name, reference.name);
-        return 1;
-    }
-    const double ratio = ours->realTime / peer->realTime;
-    std::printf("RATIO %s: %.3f (%s %.3f / %s %.3f)\n", label, ratio, subject.name, ours->realTime, reference.name,
-                peer->realTime);
-    PrintTime(reporter, key + ".ours", subject.name);
-    PrintTime(reporter, key + ".peer", reference.name);
-    PrintResult(key + ".ratio", ratio);
-    return 0;
+    return PrintComparison(reporter, key, subject.name, reference.name, label) ? 0 : 1;
 }
 
 } // namespace zelto::bench
