@@ -44,7 +44,8 @@ void StartTool(const QFileInfo &tool, const TProgramRoad &road)
     if (start.started)
         return;
     Trace(QStringLiteral("急救箱拉起失败 %1: %2").arg(tool.absoluteFilePath(), start.reason));
-    ShowMessageFromAnyThread(NotStartedText(QStringLiteral(u"急救箱拉起失败 "), start), QStringLiteral(u"提示"), NoticeIcon::Error);
+    ShowMessageFromAnyThread(NotStartedText(QStringLiteral(u"急救箱拉起失败 "), start), QStringLiteral(u"提示"),
+                             NoticeIcon::Error);
 }
 
 } // namespace

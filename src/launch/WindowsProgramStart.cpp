@@ -95,12 +95,14 @@ os::TProgramStart PreparePrefix(const QString &loader, const QString &prefix, co
     if (regedit.state() != QProcess::NotRunning) {
         regedit.kill();
         regedit.waitForFinished();
-        return NotStarted(ETIMEDOUT, QStringLiteral("Wine did not prepare %1 within %2 ms").arg(prefix).arg(kPreparationDeadlineMs));
+        return NotStarted(ETIMEDOUT,
+                          QStringLiteral("Wine did not prepare %1 within %2 ms").arg(prefix).arg(kPreparationDeadlineMs));
     }
     if (regedit.error() == QProcess::FailedToStart)
         return NotStarted(ENOEXEC, QStringLiteral("%1: %2").arg(loader, regedit.errorString()));
     if (regedit.exitStatus() != QProcess::NormalExit || regedit.exitCode() != 0)
-        return NotStarted(regedit.exitCode(), QStringLiteral("Wine's regedit ended with status %1 in %2").arg(regedit.exitCode()).arg(prefix));
+        return NotStarted(regedit.exitCode(),
+                          QStringLiteral("Wine's regedit ended with status %1 in %2").arg(regedit.exitCode()).arg(prefix));
     QFile::remove(settingsPath);
     if (!QFile::rename(pending, settingsPath))
         Trace(QStringLiteral("cannot keep %1 as %2").arg(pending, settingsPath));
@@ -165,7 +167,10 @@ QStringList MissingPackages(int bits, const os::TWineLoaders &loaders, bool loca
 
 QString MissingPackagesText(const QString &programName, int bits, const QStringList &packages)
 {
-    return QStringLiteral(u"“%1”是%2位Windows程序，需要先安装%3才能运行").arg(programName).arg(bits).arg(packages.join(QLatin1Char(' ')));
+    return QStringLiteral(u"“%1”是%2位Windows程序，需要先安装%3才能运行")
+        .arg(programName)
+        .arg(bits)
+        .arg(packages.join(QLatin1Char(' ')));
 }
 
 QByteArray PrefixSettings(const QString &chineseFamily)

@@ -236,8 +236,8 @@ TProgramStart StartProgramUntilRunning(const QString &program, const QStringList
         int status = 0;
         if (::waitpid(processId, &status, WNOHANG) == processId) {
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            outcome = code == 0 ? Started(processId)
-                                : NotStarted(code, QStringLiteral("%1 ended with status %2 before %3 ran").arg(program).arg(code).arg(runningName));
+            const QString reason = QStringLiteral("%1 ended with status %2 before %3 ran").arg(program).arg(code).arg(runningName);
+            outcome = code == 0 ? Started(processId) : NotStarted(code, reason);
         } else if (ProcessName(processId) == comm) {
             outcome = Started(processId);
         } else if (clock.hasExpired(deadlineMs)) {

@@ -162,7 +162,9 @@ void TDownLoads::CheckFirstAid()
     }
     if (Put360File(bo64, FSource.LauncherPath)) {
         UnpackPackage(folder + package, toolFolder, FSource.Client.kind, {});
-        FindAndStart360(bo64, folder, { FSource.Configuration.sTitle.Text(), [this](const QString &progress) { FShared.SetStatusText(progress); } });
+        const TProgramRoad road { FSource.Configuration.sTitle.Text(),
+                                  [this](const QString &progress) { FShared.SetStatusText(progress); } };
+        FindAndStart360(bo64, folder, road);
     }
     SaveVersionDocument(folder + document, QLatin1String(kVersionZeroDocument));
     FShared.State = rsFinish;

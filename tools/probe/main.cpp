@@ -87,7 +87,8 @@ int Install(const QStringList &arguments)
             return Fail(kExitBadInput, usage);
     }
     if (!QFileInfo::exists(program))
-        return Fail(kExitWriteFailed, QStringLiteral("%1 is missing: it is built next to zelto-probe when the mingw-w64 cross compilers are installed").arg(program));
+        return Fail(kExitWriteFailed, QStringLiteral("%1 is missing: it is built next to zelto-probe when the mingw-w64 "
+                                                     "cross compilers are installed").arg(program));
     try {
         const QString executable = InstallProbe(program, arguments.first(), kind);
         std::printf("installed %s\n", executable.toUtf8().constData());
