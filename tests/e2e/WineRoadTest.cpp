@@ -6,6 +6,7 @@
 #include "launch/WindowsProgramStart.h"
 #include "os/WineLoaders.h"
 
+#include "support/ProbeClient.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -26,9 +27,8 @@ QString OwnPrefix(const ScopedLocalState &state)
     return state.Path() + QStringLiteral("/data/zelto-launcher/wine/") + kTitle;
 }
 
-// Made once per build and kept, as a player's own prefix is; the roads that need a new
-// prefix make their own.
-QString SharedPrefix() { return QStringLiteral(ZELTO_BIN_DIR "/tests/wine-prefix"); }
+// Kept, as a player's own prefix is; the roads that need a new prefix make their own.
+QString SharedPrefix() { return KeptWinePrefix(QStringLiteral("quorra3d-road")); }
 
 // The script with a step before its last, the launcher's end.
 QStringList BeforeTheEnd(QStringList script, const QString &step)

@@ -43,6 +43,8 @@ QString InstallWindowsProbeClient(const QString &clientFolder, TClientKind kind,
     return Install(ToolPath(QStringLiteral("zelto-probe-win%1.exe").arg(bits)), clientFolder, kind);
 }
 
+QString KeptWinePrefix(const QString &user) { return QStringLiteral(ZELTO_BIN_DIR "/tests/wine-prefix-") + user; }
+
 QByteArray WaitForFile(const QString &path)
 {
     if (!WaitFor([&] { return QFile::exists(path); }, kReportDeadlineMs)) {
