@@ -87,32 +87,31 @@ inline bool PrintTime(const ResultReporter &reporter, const std::string &key, co
     return true;
 }
 
-using TBenchmarkFunction = void (*)(benchmark::State &);
-
-struct TNamedBenchmark {
-    const char *name;
-    TBenchmarkFunction function;
-};
-
-// Prints the ratio of the subject's real time to the reference's, the figure each program
-// with a peer exists to give; as results, `key`.ours, `key`.peer and `key`.ratio. 1 when either
-// did not run.
-inline int PrintRatio(const ResultReporter &reporter, const std::string &key, const char *subject, const char *reference,
-                      const char *label)
+// The ratio of the subject's real time to the reference's, for a person, and as results
+// `key`.ours, `key`.peer and `key`.ratio; false when either did not run.
+inline bool PrintComparison(const ResultReporter &reporter, const std::string &key, const char *subject,
+                            const char *reference, const char *label)
 {
     const TFigure *ours = reporter.Find(subject);
     const TFigure *peer = reporter.Find(reference);
     if (!ours || !peer || peer->realTime <= 0) {
         std::fprintf(stderr, "ratio %s: %s or %s did not run\n", label, subject, reference);
-        return 1;
+        return false;
     }
     const double ratio = ours->realTime / peer->realTime;
     std::printf("RATIO %s: %.3f (%s %.3f / %s %.3f)\n", label, ratio, subject, ours->realTime, reference, peer->realTime);
     PrintTime(reporter, key + ".ours", subject);
     PrintTime(reporter, key + ".peer", reference);
     PrintResult(key + ".ratio", ratio);
-    return 0;
+    return true;
 }
+
+using TBenchmarkFunction = void (*)(benchmark::State &);
+
+struct TNamedBenchmark {
+    const char *name;
+    TBenchmarkFunction function;
+};
 
 // Registers `subject` and `reference` with the same `settings`, runs the program's
 // benchmarks and prints, last, their ratio. Both are timed in real time, so that throughputs
@@ -125,7 +124,7 @@ int RunAndPrintRatio(int argc, char **argv, const std::string &key, TNamedBenchm
         settings(benchmark::RegisterBenchmark(each.name, each.function)->UseRealTime());
     ResultReporter reporter;
     RunBenchmarks(argc, argv, reporter);
-    return PrintRatio(reporter, key, subject.name, reference.name, label);
+    return PrintComparison(reporter, key, subject.name, reference.name, label) ? 0 : 1;
 }
 
 } // namespace zelto::bench

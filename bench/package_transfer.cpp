@@ -172,11 +172,11 @@ int main(int argc, char **argv)
     ResultReporter reporter;
     RunBenchmarks(argc, argv, reporter);
     int failed = measured ? 0 : 1;
-    failed |= PrintRatio(reporter, "package_transfer", "BM_PackageTransfer", "BM_Curl", "package transfer / curl");
-    failed |= PrintRatio(reporter, "capped_aria2", "BM_CappedPackageTransfer", "BM_CappedAria2",
+    failed |= !PrintComparison(reporter, "package_transfer", "BM_PackageTransfer", "BM_Curl", "package transfer / curl");
+    failed |= !PrintComparison(reporter, "capped_aria2", "BM_CappedPackageTransfer", "BM_CappedAria2",
         "capped: package transfer / aria2c -x 8 -s 8");
-    failed |= PrintRatio(reporter, "capped_single", "BM_CappedPackageTransfer", "BM_CappedOneConnection",
+    failed |= !PrintComparison(reporter, "capped_single", "BM_CappedPackageTransfer", "BM_CappedOneConnection",
         "capped: package transfer / one connection");
-    failed |= PrintRatio(reporter, "capped_curl", "BM_CappedPackageTransfer", "BM_CappedCurl", "capped: package transfer / curl");
+    failed |= !PrintComparison(reporter, "capped_curl", "BM_CappedPackageTransfer", "BM_CappedCurl", "capped: package transfer / curl");
     return failed;
 }

@@ -3,7 +3,6 @@
 #include "app/Notifier.h"
 #include "app/Trace.h"
 #include "launch/ProgramStartText.h"
-#include "os/Processes.h"
 #include "os/ReplacedFile.h"
 
 #include <QDir>
@@ -40,15 +39,15 @@ void CopyRange(QFile &from, qint64 offset, qint64 length, const QString &to)
         Fail(out.ErrorString());
 }
 
-void StartTool(const QFileInfo &tool)
+void StartTool(const QFileInfo &tool, const TProgramRoad &road)
 {
-    const os::TProgramStart start = os::StartDetachedProgram(
-        tool.absoluteFilePath(), { QStringLiteral("/autoapp"), QStringLiteral("/strict") }, tool.absolutePath());
+    const os::TProgramStart start = StartProgram(
+        tool.absoluteFilePath(), { QStringLiteral("/autoapp"), QStringLiteral("/strict") }, tool.absolutePath(), road);
     if (start.started)
         return;
     Trace(QStringLiteral("急救箱拉起失败 %1: %2").arg(tool.absoluteFilePath(), start.reason));
-    ShowMessageFromAnyThread(NotStartedText(QStringLiteral(u"急救箱拉起失败 "), tool.fileName(), start),
-                             QStringLiteral(u"提示"), NoticeIcon::Error);
+    ShowMessageFromAnyThread(NotStartedText(QStringLiteral(u"急救箱拉起失败 "), start), QStringLiteral(u"提示"),
+                             NoticeIcon::Error);
 }
 
 } // namespace
@@ -81,23 +80,23 @@ bool Put360File(bool bo64, const QString &launcherPath)
     return true;
 }
 
-void FindAndStart360(bool bo64, const QString &launcherFolder)
+void FindAndStart360(bool bo64, const QString &launcherFolder, const TProgramRoad &road)
 {
-    StartFirstAidTool(launcherFolder + FirstAidFolderName(bo64));
+    StartFirstAidTool(launcherFolder + FirstAidFolderName(bo64), road);
 }
 
-bool StartFirstAidTool(const QString &directory)
+bool StartFirstAidTool(const QString &directory, const TProgramRoad &road)
 {
     const QFileInfoList entries = QDir(directory).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         if (entry.isDir()) {
-            if (!entry.isSymLink() && StartFirstAidTool(entry.filePath()))
+            if (!entry.isSymLink() && StartFirstAidTool(entry.filePath(), road))
                 return true;
             continue;
         }
         if (entry.fileName().compare(QLatin1String(kFirstAidToolName), Qt::CaseInsensitive) == 0) {
-            StartTool(entry);
+            StartTool(entry, road);
             return true;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ConfigurationReader.h"
+#include "launch/WindowsProgramStart.h"
 
 #include <QString>
 
@@ -24,13 +25,13 @@ QString LauncherFolder();
 // read or the package file cannot be written.
 bool Put360File(bool bo64, const QString &launcherPath = RunningExecutablePath());
 
-// Starts the tool found in the unpacked folder of that bitness.
-void FindAndStart360(bool bo64, const QString &launcherFolder = LauncherFolder());
+// Starts the tool found in the unpacked folder of that bitness, on the road of the game client.
+void FindAndStart360(bool bo64, const QString &launcherFolder = LauncherFolder(), const TProgramRoad &road = {});
 
 // Searches the folder depth first (sub-folders before the entries after them, in name order)
 // for "SuperKillller.exe" in any letter case and starts the first one found with
 // " /autoapp /strict" in its own folder; a failed start is shown in a message box. True when
 // a tool was found. Folders reached through symbolic links are not searched.
-bool StartFirstAidTool(const QString &directory);
+bool StartFirstAidTool(const QString &directory, const TProgramRoad &road = {});
 
 } // namespace zelto

@@ -9,7 +9,7 @@
 #include "launch/GameClient.h"
 #include "launch/GameEnvironment.h"
 #include "launch/ProgramStartText.h"
-#include "os/Processes.h"
+#include "launch/WindowsProgramStart.h"
 #include "platform/PlatformSession.h"
 
 #include <QDir>
@@ -92,10 +92,12 @@ void TGameStart::StartClient(const TLaunchRecord &record, const QString &executa
 {
     const QString argument = EncryptLaunchArgument(record.ToBytes());
     Trace(QStringLiteral("sCommandLine ") + GameCommandLine(g_sBrelPath, executable, argument));
-    const os::TProgramStart start = os::StartDetachedProgram(g_sBrelPath + executable, { argument }, g_sBrelPath);
+    const TProgramRoad road { FHost.Configuration().sTitle.Text(),
+                              [this](const QString &progress) { FHost.Print(TMessageType::mtNormal, progress); } };
+    const os::TProgramStart start = StartProgram(g_sBrelPath + executable, { argument }, g_sBrelPath, road);
     if (!start.started) {
         Trace(QStringLiteral("CreateProcess: %1").arg(start.reason));
-        FHost.Print(TMessageType::mtError, NotStartedText(kStartFailed, executable, start));
+        FHost.Print(TMessageType::mtError, NotStartedText(kStartFailed, start));
         return;
     }
     RunningClients().append(QString::number(start.processId));

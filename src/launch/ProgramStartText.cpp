@@ -2,10 +2,10 @@
 
 namespace zelto {
 
-QString NotStartedText(const QString &prefix, const QString &programName, const os::TProgramStart &start)
+QString NotStartedText(const QString &prefix, const os::TProgramStart &start)
 {
-    if (start.needsWine)
-        return QStringLiteral(u"“%1”是Windows程序，需要先安装wine才能运行").arg(programName);
+    if (!start.missing.isEmpty())
+        return start.missing;
     return prefix + QString::number(start.errorCode);
 }
 

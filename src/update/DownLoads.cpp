@@ -199,7 +199,9 @@ void TDownLoads::CheckFirstAid()
     if (Put360File(bo64, FSource.LauncherPath)) {
         QFile::remove(SegmentStatePath(folder + package)); // it vouched for a downloaded copy
         UnpackPackage(folder + package, toolFolder, {});
-        FindAndStart360(bo64, folder);
+        const TProgramRoad road { FSource.Configuration.sTitle.Text(),
+                                  [this](const QString &progress) { FShared.SetStatusText(progress); } };
+        FindAndStart360(bo64, folder, road);
     }
     SaveVersionDocument(folder + document, QLatin1String(kVersionZeroDocument));
     FShared.State = rsFinish;

@@ -15,7 +15,7 @@ constexpr int kRunDeadlineMs = 90000;
 } // namespace
 
 TLauncherRun::TLauncherRun(const QString &launcher, const QStringList &script, const QString &scriptPath,
-    QProcessEnvironment environment)
+    QProcessEnvironment environment, const QStringList &wrapper)
 {
     QFile file(scriptPath);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << scriptPath.toStdString();
@@ -25,7 +25,10 @@ TLauncherRun::TLauncherRun(const QString &launcher, const QStringList &script, c
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
-    m_process.start(launcher, {});
+    if (wrapper.isEmpty())
+        m_process.start(launcher, {});
+    else
+        m_process.start(wrapper.first(), wrapper.mid(1) << launcher);
     EXPECT_TRUE(m_process.waitForStarted()) << launcher.toStdString();
 }
 

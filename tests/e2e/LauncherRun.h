@@ -12,9 +12,10 @@ namespace zelto::testing {
 class TLauncherRun {
 public:
     // `environment` is the launcher's whole environment; the script is written to
-    // `scriptPath` and named by ZELTO_AUTOMATION.
+    // `scriptPath` and named by ZELTO_AUTOMATION. With a `wrapper` the launcher is the last
+    // argument of that command.
     TLauncherRun(const QString &launcher, const QStringList &script, const QString &scriptPath,
-        QProcessEnvironment environment);
+        QProcessEnvironment environment, const QStringList &wrapper = {});
     ~TLauncherRun();
     TLauncherRun(const TLauncherRun &) = delete;
     TLauncherRun &operator=(const TLauncherRun &) = delete;

@@ -2,6 +2,7 @@
 
 #include "GateService.h"
 #include "support/PackageBuilders.h"
+#include "support/QtPrinters.h"
 #include "support/ProbeClient.h"
 #include "support/ToolRun.h"
 
@@ -13,8 +14,6 @@
 
 namespace zelto::testing {
 namespace {
-
-const QString kTitle = QStringLiteral(u"星穹纪元");
 
 // The mod list every source hands out; the server list it names is the sealed one.
 constexpr char kModList[] = R"({"customData": {"isEncrypt": 1},
@@ -70,18 +69,35 @@ QByteArray ClientPackage(const QList<TPackageEntry> &moreFiles)
     return BuildZip(entries + moreFiles, moreFiles.isEmpty() ? TZipCompression::Deflate : TZipCompression::Store);
 }
 
-// Every mod list names the package folder and the resource version the packages are asked with.
-QJsonObject WithPackageFolder(QJsonObject source)
+// The scenario with `edit` applied to the document of every mod list its sources hand out.
+template <typename Edit>
+QJsonObject EditModLists(QJsonObject scenario, Edit edit)
 {
-    QJsonObject document = source.value("document").toObject();
+    QJsonObject catalogue = scenario.value("catalogue").toObject();
+    for (const char *sources : { "modLists", "backups" }) {
+        QJsonArray lists = catalogue.value(sources).toArray();
+        for (qsizetype i = 0; i < lists.size(); ++i) {
+            QJsonObject source = lists.at(i).toObject();
+            QJsonObject document = source.value("document").toObject();
+            edit(document);
+            source.insert("document", document);
+            lists.replace(i, source);
+        }
+        catalogue.insert(sources, lists);
+    }
+    scenario.insert("catalogue", catalogue);
+    return scenario;
+}
+
+// Every mod list names the package folder and the resource version the packages are asked with.
+void NamePackageFolder(QJsonObject &document)
+{
     QJsonArray mods = document.value("modData").toArray();
     QJsonObject mod = mods.first().toObject();
     mod.insert("winURL", "{base}/files/");
     mods.replace(0, mod);
     document.insert("modData", mods);
     document.insert("resVer", "?v=3");
-    source.insert("document", document);
-    return source;
 }
 
 void WriteText(const QString &path, const QByteArray &text)
@@ -89,6 +105,15 @@ void WriteText(const QString &path, const QByteArray &text)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(text);
+}
+
+// Every field as expected, and no other.
+void ExpectSameFields(const QJsonObject &actual, const QJsonObject &expected, const char *what)
+{
+    EXPECT_EQ(actual.keys(), expected.keys()) << what;
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(actual.value(it.key()), QJsonValue(it.value()))
+            << what << ": " << it.key().toStdString() << " in " << QJsonDocument(actual).toJson(QJsonDocument::Compact).toStdString();
 }
 
 } // namespace
@@ -114,9 +139,18 @@ QJsonObject PlayerRoad::RoadScenario()
     return object;
 }
 
+void PlayerRoad::UseWindowsClient(TClientKind kind)
+{
+    m_kind = kind;
+    m_windowsBits = kind == TClientKind::Quorra3D ? 64 : 32;
+}
+
 void PlayerRoad::Serve(const QJsonObject &scenario)
 {
-    simulator = std::make_unique<opsim::OpSim>(scenario);
+    const QJsonObject served = m_kind == TClientKind::Quorra3D
+        ? EditModLists(scenario, [](QJsonObject &document) { document.insert("gameType", "Brel25D"); })
+        : scenario;
+    simulator = std::make_unique<opsim::OpSim>(served);
     simulator->Start();
     PackLauncher();
 }
@@ -129,15 +163,7 @@ void PlayerRoad::ServeWithoutClient(const QJsonObject &packageFault, const QList
     m_clientInstalled = false;
     ASSERT_TRUE(QDir().mkpath(launcherFolder));
 
-    QJsonObject scenario = RoadScenario();
-    QJsonObject catalogue = scenario.value("catalogue").toObject();
-    for (const char *sources : { "modLists", "backups" }) {
-        QJsonArray lists = catalogue.value(sources).toArray();
-        for (qsizetype i = 0; i < lists.size(); ++i)
-            lists.replace(i, WithPackageFolder(lists.at(i).toObject()));
-        catalogue.insert(sources, lists);
-    }
-    scenario.insert("catalogue", catalogue);
+    QJsonObject scenario = EditModLists(RoadScenario(), NamePackageFolder);
     clientPackage = ClientPackage(moreFiles);
     const QString packageFile = state.Path() + QStringLiteral("/served-package.zip");
     WriteText(packageFile, clientPackage);
@@ -161,8 +187,10 @@ QList<QByteArray> PlayerRoad::PackageRangesAsked() const
 
 void PlayerRoad::PackLauncher()
 {
-    if (m_clientInstalled) {
-        ASSERT_FALSE(InstallProbeClient(clientFolder, TClientKind::Cocos).isEmpty());
+    if (m_clientInstalled && m_windowsBits != 0) {
+        ASSERT_FALSE(InstallWindowsProbeClient(clientFolder, m_kind, m_windowsBits).isEmpty());
+    } else if (m_clientInstalled) {
+        ASSERT_FALSE(InstallProbeClient(clientFolder, m_kind).isEmpty());
     }
     const QString config = state.Path() + QStringLiteral("/config.json");
     WriteText(config, QJsonDocument(LauncherConfiguration(simulator->BaseUrl())).toJson());
@@ -183,6 +211,14 @@ QProcessEnvironment PlayerRoad::LauncherEnvironment() const
     environment.insert(QStringLiteral("ZELTO_PROBE_OUT"), state.Path() + QStringLiteral("/client-report.json"));
     environment.insert(QStringLiteral("ZELTO_TRACE"), QStringLiteral("-")); // with the output a failure shows
     environment.remove(QStringLiteral("ZELTO_SCREENSHOT"));
+    // A desktop in no particular language: whatever the client needs of Chinese, the launcher gives it.
+    for (const QString &variable : environment.keys())
+        if (variable.startsWith(QLatin1String("LC_")) || variable == QLatin1String("LANGUAGE"))
+            environment.remove(variable);
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("WINEPREFIX"));
+    if (!winePrefix.isEmpty())
+        environment.insert(QStringLiteral("WINEPREFIX"), winePrefix);
     return environment;
 }
 
@@ -202,7 +238,7 @@ std::unique_ptr<TLauncherRun> PlayerRoad::Start(const QStringList &script)
 {
     ++m_runs;
     return std::make_unique<TLauncherRun>(launcher, script,
-        state.Path() + QStringLiteral("/script-%1.txt").arg(m_runs), LauncherEnvironment());
+        state.Path() + QStringLiteral("/script-%1.txt").arg(m_runs), LauncherEnvironment(), launcherWrapper);
 }
 
 TLauncherRun &PlayerRoad::RunToEnd(const QStringList &script, int status)
@@ -223,38 +259,31 @@ void PlayerRoad::ExpectClientStartedWithTheSession() const
 {
     const QJsonObject report = ClientReport();
     const auto canonical = [](const QString &path) { return QFileInfo(path).canonicalFilePath(); };
-    EXPECT_EQ(canonical(report.value("program").toString()), canonical(clientFolder + QStringLiteral("Game.exe")));
+    EXPECT_EQ(canonical(report.value("program").toString()), canonical(clientFolder + ClientLayout(m_kind).executable));
     EXPECT_EQ(canonical(report.value("workingDirectory").toString()), canonical(clientFolder));
     EXPECT_FALSE(report.contains("launchError")) << report.value("launchError").toString().toStdString();
     EXPECT_FALSE(report.contains("environmentError")) << report.value("environmentError").toString().toStdString();
 
-    const QJsonObject launch = report.value("launch").toObject();
-    EXPECT_EQ(launch.value("serverName").toString(), kServer);
-    EXPECT_EQ(launch.value("serverAddr").toString(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(launch.value("port").toInt(), simulator->Gates()->Port(kServerGate));
-    EXPECT_EQ(launch.value("serverKey").toString(), QString()); // the server list carries no key
-    // No catalogue document names a resource folder: an empty one with its separator.
-    EXPECT_EQ(launch.value("resFolder").toString(), QStringLiteral("\\"));
-    // The player's saved settings over the catalogue's presets.
-    EXPECT_EQ(launch.value("fullScreen").toInt(), 0);
-    EXPECT_EQ(launch.value("waitVBlank").toInt(), 0);
-    EXPECT_EQ(launch.value("do3D").toInt(), 1);
-    EXPECT_EQ(launch.value("width").toInt(), 1024);
-    EXPECT_EQ(launch.value("height").toInt(), 768);
-    EXPECT_EQ(launch.value("newInterface").toInt(), 0);
-    EXPECT_EQ(launch.value("constant196").toInt(), 0x4201);
-    EXPECT_EQ(launch.value("constant375").toInt(), 9);
+    // Every field of the launch record: the chosen server, the player's saved settings over
+    // the catalogue's presets, the constants; no catalogue document names a resource folder
+    // (an empty one with its separator) or a server key.
+    const QJsonObject expectedLaunch { { "serverName", kServer }, { "serverAddr", "127.0.0.1" },
+        { "port", simulator->Gates()->Port(kServerGate) }, { "serverKey", "" }, { "resFolder", "\\" },
+        { "fullScreen", 0 }, { "waitVBlank", 0 }, { "do3D", 1 }, { "enabledMini", 0 }, { "width", 1024 },
+        { "height", 768 }, { "newInterface", 0 }, { "clientType", 0 }, { "autoClientType", 1 }, { "assistantKind", 0 },
+        { "constant196", 0x4201 }, { "constant375", 9 }, { "nonZeroReserved", QJsonArray() } };
+    ExpectSameFields(report.value("launch").toObject(), expectedLaunch, "launch");
 
-    const QJsonObject environment = report.value("environment").toObject();
-    const QJsonObject expected { { "channel", 1201 }, { "gm", 3 }, { "resolution", "1280x720" },
+    // Every member of the environment document.
+    const QJsonObject expectedEnvironment { { "channel", 1201 }, { "gm", 3 }, { "resolution", "1280x720" },
         { "serverId", kServerId }, { "oper_mode", 1 }, { "modlist", simulator->BaseUrl() + "/game/modlist" },
         { "signkey", "sign-e2e" }, { "user_name", kAccount }, { "small_user_name", "p1_b" }, { "user_id", "s-2" },
         { "original_user_id", "501" }, { "token", "gt-s-2" }, { "juhe_small_id", "s-2" }, { "ext_uid", "u-501" },
         { "ext_token", "tk-501" }, { "juhe_subject", "xq" }, { "juhe_game_id", "77" }, { "juhe_agent_id", "a1" },
-        { "juhe_place_id", "p1" }, { "place_id", "p1" }, { "promote_id", "m1" }, { "sdkAppid", "app-1" },
-        { "sdkAppkey", "key-1" }, { "sdkChannel", "ch-1" }, { "PCPlatform", "1" } };
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        EXPECT_EQ(environment.value(it.key()), QJsonValue(it.value())) << it.key().toStdString();
+        { "juhe_place_id", "p1" }, { "juhe_game_name", "Hello" }, { "modID", "" }, { "subModID", "" },
+        { "place_id", "p1" }, { "promote_id", "m1" }, { "sdkAppid", "app-1" }, { "sdkAppkey", "key-1" },
+        { "sdkChannel", "ch-1" }, { "PCPlatform", "1" } };
+    ExpectSameFields(report.value("environment").toObject(), expectedEnvironment, "environment");
 }
 
 QStringList PlayerRoad::Events() const

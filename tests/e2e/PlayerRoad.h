@@ -2,6 +2,7 @@
 
 #include "LauncherRun.h"
 #include "OpSim.h"
+#include "launch/GameClient.h"
 #include "support/LocalState.h"
 #include "support/PackageBuilders.h"
 
@@ -19,7 +20,8 @@
 // test's own.
 namespace zelto::testing {
 
-// The player of the scenario and the server and sub-account the player chooses.
+// The launcher's title, the player of the scenario and the server and sub-account the player chooses.
+inline const QString kTitle = QStringLiteral(u"星穹纪元");
 inline const QString kAccount = QStringLiteral("player1");
 inline const QString kPassword = QStringLiteral("secret1");
 inline const QString kServer = QStringLiteral(u"白虎");
@@ -36,6 +38,9 @@ protected:
     // has two servers, each with a login gate; two backups serving the mod list; the account
     // platform with a player who has two sub-accounts.
     static QJsonObject RoadScenario();
+    // The client is the Windows stand-in, which the launcher starts through Wine: 32-bit as
+    // the cocos client, 64-bit as the Quorra3D client (whose mod lists say so). Before Serve.
+    void UseWindowsClient(TClientKind kind);
     // Starts the simulator and packs the launcher against it.
     void Serve(const QJsonObject &scenario = RoadScenario());
     // The launcher alone in a folder of its own, no client anywhere: the operator also serves
@@ -75,10 +80,14 @@ protected:
     QString clientFolder;
     QString launcher;
     QByteArray clientPackage; // the main package served by ServeWithoutClient
+    QString winePrefix;        // the player's WINEPREFIX, when set
+    QStringList launcherWrapper; // a command the launcher runs under: another machine
 
 private:
     void PackLauncher();
     bool m_clientInstalled = true; // a probe client in the launcher's folder
+    TClientKind m_kind = TClientKind::Cocos;
+    int m_windowsBits = 0; // the Windows stand-in of that many bits is the client
     QProcessEnvironment LauncherEnvironment() const;
 
     std::unique_ptr<TLauncherRun> m_run;

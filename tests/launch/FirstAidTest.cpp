@@ -5,6 +5,7 @@
 #include "support/ProbeClient.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingNotifier.h"
+#include "support/ToolRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -153,6 +154,26 @@ TEST_F(FirstAidTool, ToolTwoFoldersDownIsStartedInItsFolder)
     EXPECT_EQ(report.value("program").toString(), tool);
     EXPECT_EQ(report.value("arguments").toArray(), QJsonArray({ "/autoapp", "/strict" }));
     EXPECT_EQ(QDir(report.value("workingDirectory").toString()), QDir(nested));
+    EXPECT_TRUE(m_notifier.messages.isEmpty());
+}
+
+TEST_F(FirstAidTool, AWindowsToolRunsUnderWineFromTheWorkerThread)
+{
+    const QString folder = Folder() + FirstAidFolderName(true) + QStringLiteral(u"/工具 目录");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(testing::ToolPath(QStringLiteral("zelto-probe-win64.exe")), folder + QLatin1Char('/') + QLatin1String(kFirstAidToolName)));
+    m_state.SetEnvironment("WINEPREFIX", testing::KeptWinePrefix(QStringLiteral("first-aid")).toLocal8Bit());
+    m_state.SetEnvironment("LC_ALL", "C.UTF-8");
+    std::unique_ptr<QThread> worker(QThread::create([&] { FindAndStart360(true, Folder(), { QStringLiteral(u"星穹纪元") }); }));
+    worker->start();
+    while (!worker->wait(10))
+        QCoreApplication::processEvents();
+
+    const QJsonObject report = testing::WaitForProbeReport(ReportPath());
+    EXPECT_EQ(report.value("arguments").toArray(), QJsonArray({ "/autoapp", "/strict" }));
+    EXPECT_EQ(QDir(report.value("workingDirectory").toString()), QDir(folder));
+    EXPECT_EQ(report.value("windows").toObject().value("bits").toInt(), 64);
+    EXPECT_EQ(report.value("windows").toObject().value("ansiCodePage").toInt(), 936);
     EXPECT_TRUE(m_notifier.messages.isEmpty());
 }
 

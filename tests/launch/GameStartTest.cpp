@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace zelto {
 namespace {
 
@@ -258,50 +260,20 @@ TEST_P(GameStart, WithNoClientFolderTheClientOfTheCurrentFolderStarts)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GameStart, ::testing::ValuesIn(testing::kClientKinds), testing::ClientKindName);
 
-// A Windows client on this system runs through wine.
-class WindowsClient : public GameStart {
-protected:
-    void SetUp() override
-    {
-        GameStart::SetUp();
-        InstallClient();
-        testing::WriteFile(Executable(), testing::MakePe32Image());
-        QDir(m_state.Path()).mkpath(QStringLiteral("bin"));
-        m_state.SetEnvironment("PATH", (m_state.Path() + QStringLiteral("/bin")).toLocal8Bit());
-    }
-
-    QString WineLog() const { return m_state.Path() + QStringLiteral("/wine.log"); }
-
-    void InstallFakeWine()
-    {
-        const QString wine = m_state.Path() + QStringLiteral("/bin/wine");
-        testing::WriteFile(wine, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > '%1.part'\n/bin/mv '%1.part' '%1'\n")
-                                     .arg(WineLog()).toLocal8Bit());
-        ASSERT_TRUE(QFile::setPermissions(wine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
-};
-
-TEST_P(WindowsClient, StartsThroughWineWhenInstalled)
+// A Windows client runs through Wine (the end-to-end roads run it); one for a processor Wine
+// does not serve is refused before anything starts.
+TEST_P(GameStart, AWindowsClientForAnotherProcessorIsNotStarted)
 {
-    InstallFakeWine();
+    InstallClient();
+    QByteArray image = testing::MakePe32Image();
+    image[256 + 4] = char(0x64); // the machine ARM64, 0xAA64
+    image[256 + 5] = char(0xAA);
+    testing::WriteFile(Executable(), image);
     m_start.StartGame();
-    EXPECT_TRUE(m_host.statuses.isEmpty());
-    EXPECT_EQ(m_host.ends, 1);
-    const QStringList lines = QString::fromLocal8Bit(testing::WaitForFile(WineLog())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(QDir(lines[0]), QDir(g_sBrelPath));
-    EXPECT_EQ(lines[1], Executable());
-    EXPECT_TRUE(DecodeLaunchArgument(lines[2]).Ok());
-}
-
-TEST_P(WindowsClient, WithoutWineThePlayerIsTold)
-{
-    m_start.StartGame();
-    ExpectErrorStatus(QStringLiteral(u"“%1”是Windows程序，需要先安装wine才能运行").arg(ClientLayout(GetParam().kind).executable));
+    ExpectErrorStatus(TGameStart::kStartFailed + QString::number(ENOEXEC));
+    EXPECT_EQ(m_host.ends, 0);
     EXPECT_TRUE(RunningClients().isEmpty());
 }
-
-INSTANTIATE_TEST_SUITE_P(Kinds, WindowsClient, ::testing::ValuesIn(testing::kClientKinds), testing::ClientKindName);
 
 } // namespace
 } // namespace zelto

@@ -111,6 +111,11 @@ TEST(ProbeTool, HelpInstallAndErrors)
         { "install without folder", { "--install" }, system, 2, "CLIENT-FOLDER" },
         { "unwritable report", { "x" }, unwritable, 1, "missing/report.json" },
         { "bad exit status", { "x" }, badStatus, 2, "ZELTO_PROBE_EXIT" },
+        { "windows build", { "--install", folder.filePath("w"), "--windows", "32" }, system, 0, "Game.exe" },
+        { "unknown windows build", { "--install", folder.filePath("w"), "--windows", "16" }, system, 2, "16" },
+        { "decode without report", { "--decode" }, system, 2, "WINDOWS-REPORT" },
+        { "decode missing report", { "--decode", folder.filePath("none.json") }, system, 1, "none.json" },
+        { "decode a linux report", { "--decode", folder.filePath("report.json") }, system, 2, "no report of the Windows stand-in" },
     };
     for (const auto &c : cases) {
         const TToolRun result = testing::RunProgram(testing::ProbeProgram(), c.arguments, folder.path(), c.environment);
@@ -119,6 +124,80 @@ TEST(ProbeTool, HelpInstallAndErrors)
     }
     EXPECT_TRUE(IsGameClientDir(folder.filePath(QStringLiteral("c/")), TClientKind::Quorra3D));
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("report.json")))); // written before the bad status was refused
+    EXPECT_EQ(testing::ReadFile(folder.filePath(QStringLiteral("w/Game.exe"))), testing::ReadFile(testing::ToolPath(QStringLiteral("zelto-probe-win32.exe"))));
+}
+
+// What the Windows stand-in writes, as Wine hands it the launcher's start.
+QJsonObject WindowsReport(const QString &argument, const QByteArray &environmentBytes)
+{
+    return { { "standIn", "zelto-probe for Windows" }, { "bits", 64 },
+             { "commandLine", QStringLiteral(u"\"Z:\\游戏 客户端\\Quorra3D.exe\" ") + argument },
+             { "argv", QJsonArray { QStringLiteral(u"Z:\\游戏 客户端\\Quorra3D.exe"), argument } },
+             { "currentDirectory", QStringLiteral(u"Z:\\游戏 客户端") }, { "unixCurrentDirectory", QStringLiteral(u"/游戏 客户端") },
+             { "modulePath", QStringLiteral(u"Z:\\游戏 客户端\\Quorra3D.exe") },
+             { "unixModulePath", QStringLiteral(u"/游戏 客户端/Quorra3D.exe") },
+             { "ansiCodePage", 936 }, { "oemCodePage", 936 },
+             { "environmentFile", QStringLiteral(u"Z:\\游戏 客户端\\Quorra3D_Data\\StreamingAssets\\env.json") },
+             { "unixEnvironmentFile", QStringLiteral(u"/游戏 客户端/Quorra3D_Data/StreamingAssets/env.json") },
+             { "environmentBytes", QString::fromLatin1(environmentBytes.toBase64()) },
+             { "fonts", QJsonArray { QJsonObject { { "name", "SimSun" }, { "face", "WenQuanYi Micro Hei" }, { "cjkGlyphs", true } } } } };
+}
+
+TEST(WindowsProbeReport, IsDecipheredWithTheLaunchersReadersUnderTheLinuxProbesKeys)
+{
+    const QJsonObject document { { "channel", 5 }, { "user_name", QStringLiteral(u"玩家") } };
+    QTemporaryDir folder;
+    const QString environmentFile = folder.filePath(QStringLiteral("env.json"));
+    WriteEncryptedFile(environmentFile, EnvironmentText(document));
+    TLaunchRecord record;
+    record.ServerName.SetTextCut(QStringLiteral(u"一区"));
+    const QString argument = EncryptLaunchArgument(record.ToBytes());
+    const QJsonObject windows = WindowsReport(argument, testing::ReadFile(environmentFile));
+
+    ASSERT_TRUE(probe::IsWindowsReport(windows));
+    const QJsonObject report = probe::DecodeWindowsReport(windows);
+    EXPECT_EQ(report.value("program").toString(), QStringLiteral(u"/游戏 客户端/Quorra3D.exe"));
+    EXPECT_EQ(report.value("arguments").toArray(), QJsonArray({ argument }));
+    EXPECT_EQ(report.value("workingDirectory").toString(), QStringLiteral(u"/游戏 客户端"));
+    EXPECT_EQ(report.value("clientKind").toString(), QStringLiteral("quorra3d"));
+    EXPECT_EQ(report.value("launch").toObject(), LaunchRecordToJson(record));
+    EXPECT_EQ(report.value("environmentFile").toString(), QStringLiteral(u"/游戏 客户端/Quorra3D_Data/StreamingAssets/env.json"));
+    EXPECT_EQ(report.value("environment").toObject(), document);
+    EXPECT_FALSE(report.contains("launchError"));
+    EXPECT_FALSE(report.contains("environmentError"));
+    const QJsonObject windowsPart = report.value("windows").toObject();
+    for (const char *key : { "bits", "commandLine", "argv", "currentDirectory", "modulePath", "environmentFile", "ansiCodePage", "oemCodePage", "fonts" })
+        EXPECT_EQ(windowsPart.value(key), windows.value(key)) << key;
+}
+
+TEST(WindowsProbeReport, DamageIsReportedLikeTheLinuxProbes)
+{
+    QJsonObject unreadable = WindowsReport(QStringLiteral("AAAA"), {});
+    unreadable.remove("environmentBytes");
+    unreadable.insert("environmentReadError", 2);
+    QJsonObject notBase64 = WindowsReport(QStringLiteral("AAAA"), {});
+    notBase64.insert("environmentBytes", QStringLiteral("#?"));
+    // Without Wine the stand-in knows only Windows paths: the kind comes from the file name after the last backslash.
+    QJsonObject windowsPaths = WindowsReport(QStringLiteral("AAAA"), QByteArray(kMaxEnvironmentFileSize + 1, 'x'));
+    for (const char *key : { "unixCurrentDirectory", "unixModulePath", "unixEnvironmentFile" })
+        windowsPaths.remove(key);
+    const struct {
+        const char *name;
+        QJsonObject report;
+        const char *environmentError;
+    } cases[] = {
+        { "file not read", unreadable, "Windows error 2" },
+        { "bytes not Base64", notBase64, "no Base64" },
+        { "too long", windowsPaths, "too long" },
+    };
+    for (const auto &c : cases) {
+        const QJsonObject report = probe::DecodeWindowsReport(c.report);
+        EXPECT_TRUE(report.value("environmentError").toString().contains(QLatin1String(c.environmentError)))
+            << c.name << ": " << report.value("environmentError").toString().toStdString();
+        EXPECT_TRUE(report.value("launchError").toString().contains(QLatin1String("764"))) << c.name;
+        EXPECT_EQ(report.value("clientKind").toString(), QStringLiteral("quorra3d")) << c.name;
+    }
+    EXPECT_EQ(probe::DecodeWindowsReport(windowsPaths).value("program").toString(), QStringLiteral(u"Z:\\游戏 客户端\\Quorra3D.exe"));
 }
 
 } // namespace

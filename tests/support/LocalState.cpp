@@ -47,10 +47,12 @@ ScopedLocalState::ScopedLocalState(int gatewaySpacingMs)
 {
     QDir(FFolder.path()).mkpath(QStringLiteral("tmp"));
     QDir(FFolder.path()).mkpath(QStringLiteral("config"));
+    QDir(FFolder.path()).mkpath(QStringLiteral("data"));
     SetEnvironment("TMPDIR", (FFolder.path() + QStringLiteral("/tmp")).toLocal8Bit());
     SetEnvironment("HOME", FFolder.path().toLocal8Bit());
     SetEnvironment("XDG_CONFIG_HOME", (FFolder.path() + QStringLiteral("/config")).toLocal8Bit());
     SetEnvironment("XDG_CACHE_HOME", (FFolder.path() + QStringLiteral("/cache")).toLocal8Bit());
+    SetEnvironment("XDG_DATA_HOME", (FFolder.path() + QStringLiteral("/data")).toLocal8Bit());
     SetEnvironment("ZELTO_GATEWAY_SPACING_MS", QByteArray::number(gatewaySpacingMs));
     for (const char *proxy : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY" })
         UnsetEnvironment(proxy);

@@ -8,13 +8,13 @@
 
 namespace zelto::testing {
 
-// Gives a test its own temporary, home, configuration and cache folders (TMPDIR, HOME,
-// XDG_CONFIG_HOME, XDG_CACHE_HOME point into one fresh folder), no proxy variables (the
-// simulator on loopback is reached directly whatever the machine's), a short gateway spacing, the launcher's
-// process-wide settings, cache, game type, client folder, running clients, chosen server and
-// platform session at their start values, and a launcher file of its own (LauncherPath(), not
-// created: what the launcher does beside its file happens in the test's folder); restores all
-// on exit.
+// Gives a test its own temporary, home, configuration, cache and data folders (TMPDIR, HOME,
+// XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME point into one fresh folder), no proxy
+// variables (the simulator on loopback is reached directly whatever the machine's), a short
+// gateway spacing, the launcher's process-wide settings, cache, game type, client folder,
+// running clients, chosen server and platform session at their start values, and a launcher
+// file of its own (LauncherPath(), not created: what the launcher does beside its file happens
+// in the test's folder); restores all on exit.
 class ScopedLocalState {
 public:
     explicit ScopedLocalState(int gatewaySpacingMs = 100);

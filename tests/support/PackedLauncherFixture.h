@@ -28,5 +28,7 @@ QByteArray SignedLauncher(QByteArray packedPe32, int filler, qsizetype certifica
 
 // Writes the file whole, making its folder when missing.
 void WriteFile(const QString &path, const QByteArray &bytes);
+// The whole file; a test failure when it cannot be read.
+QByteArray ReadFile(const QString &path);
 
 } // namespace zelto::testing

@@ -1,8 +1,10 @@
 #include "support/ProbeClient.h"
 
 #include "ProbeInstall.h"
+#include "ProbeReport.h"
 
 #include "support/EventWait.h"
+#include "support/PackedLauncherFixture.h"
 #include "support/ToolRun.h"
 
 #include <QFile>
@@ -18,26 +20,30 @@ namespace {
 // Only a deadline against a hung probe; nothing here measures speed.
 constexpr int kReportDeadlineMs = 60000;
 
-} // namespace
-
-QString ProbeProgram() { return ToolPath(QStringLiteral("zelto-probe")); }
-
-QByteArray ProbeProgramBytes()
-{
-    QFile probe(ProbeProgram());
-    EXPECT_TRUE(probe.open(QIODevice::ReadOnly)) << ProbeProgram().toStdString();
-    return probe.readAll();
-}
-
-QString InstallProbeClient(const QString &clientFolder, TClientKind kind)
+QString Install(const QString &program, const QString &clientFolder, TClientKind kind)
 {
     try {
-        return probe::InstallProbe(ProbeProgram(), clientFolder, kind);
+        return probe::InstallProbe(program, clientFolder, kind);
     } catch (const std::runtime_error &error) {
         ADD_FAILURE() << error.what();
         return {};
     }
 }
+
+} // namespace
+
+QString ProbeProgram() { return ToolPath(QStringLiteral("zelto-probe")); }
+
+QByteArray ProbeProgramBytes() { return ReadFile(ProbeProgram()); }
+
+QString InstallProbeClient(const QString &clientFolder, TClientKind kind) { return Install(ProbeProgram(), clientFolder, kind); }
+
+QString InstallWindowsProbeClient(const QString &clientFolder, TClientKind kind, int bits)
+{
+    return Install(ToolPath(QStringLiteral("zelto-probe-win%1.exe").arg(bits)), clientFolder, kind);
+}
+
+QString KeptWinePrefix(const QString &user) { return QStringLiteral(ZELTO_BIN_DIR "/tests/wine-prefix-") + user; }
 
 QByteArray WaitForFile(const QString &path)
 {
@@ -50,6 +56,10 @@ QByteArray WaitForFile(const QString &path)
     return file.readAll();
 }
 
-QJsonObject WaitForProbeReport(const QString &path) { return QJsonDocument::fromJson(WaitForFile(path)).object(); }
+QJsonObject WaitForProbeReport(const QString &path)
+{
+    const QJsonObject report = QJsonDocument::fromJson(WaitForFile(path)).object();
+    return probe::IsWindowsReport(report) ? probe::DecodeWindowsReport(report) : report;
+}
 
 } // namespace zelto::testing

@@ -21,6 +21,15 @@ QString KindName(TClientKind kind); // "cocos" / "quorra3d"
 // The environment file is looked for in the working folder, where the launcher starts the client.
 QJsonObject ProbeReport(const QString &program, const QStringList &arguments, const QString &workingFolder);
 
+// What the Windows stand-in (zelto-probe-win32.exe, zelto-probe-win64.exe) writes: the
+// command line, folders, code pages, environment file bytes and fonts as Windows gave them.
+bool IsWindowsReport(const QJsonObject &report);
+// Its report deciphered like ProbeReport's, with the same keys (paths as Linux names them
+// when the program ran under Wine), and under "windows" what only a Windows program tells:
+// bits, commandLine, argv, currentDirectory, modulePath, environmentFile, ansiCodePage,
+// oemCodePage, fonts.
+QJsonObject DecodeWindowsReport(const QJsonObject &report);
+
 // ZELTO_PROBE_OUT, else the program's path followed by ".probe.json".
 QString OutputPath(const QString &program);
 

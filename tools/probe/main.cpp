@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -22,7 +24,8 @@ constexpr int kExitBadInput = 2;
 
 constexpr char kUsage[] =
     "Usage: zelto-probe [ARGUMENT...]\n"
-    "       zelto-probe --install CLIENT-FOLDER [--kind cocos|quorra3d]\n"
+    "       zelto-probe --install CLIENT-FOLDER [--kind cocos|quorra3d] [--windows 32|64]\n"
+    "       zelto-probe --decode WINDOWS-REPORT\n"
     "       zelto-probe --help\n"
     "\n"
     "A stand-in game client. Installed in a client folder as Game.exe (cocos client) or\n"
@@ -35,14 +38,26 @@ constexpr char kUsage[] =
     "\n"
     "--install copies this program into CLIENT-FOLDER under the kind's executable name and adds\n"
     "the folders and marker files that make the launcher accept the folder as a client\n"
-    "(default kind: cocos).\n"
+    "(default kind: cocos). With --windows it installs the Windows stand-in of that many bits\n"
+    "instead (zelto-probe-win32.exe or zelto-probe-win64.exe, next to this program), which the\n"
+    "launcher starts through Wine. The Windows stand-in writes what Windows gave it (command\n"
+    "line, folders, code pages, the environment file's bytes, the fonts Chinese font names\n"
+    "resolve to) to ZELTO_PROBE_OUT or next to itself; --decode reads that report and writes\n"
+    "the same JSON object as this program does, with what only Windows tells under \"windows\".\n"
     "\n"
     "Environment:\n"
     "  ZELTO_PROBE_OUT   file to write the JSON to (default: the program's path + \".probe.json\")\n"
     "  ZELTO_PROBE_EXIT  exit status to end with once the JSON is written (default 0)\n"
     "\n"
-    "Exit status: ZELTO_PROBE_EXIT after a run, 0 after --install; 1 the JSON or the\n"
-    "installation could not be written; 2 bad arguments or a bad ZELTO_PROBE_EXIT.\n";
+    "Exit status: ZELTO_PROBE_EXIT after a run, 0 after --install and --decode; 1 the JSON or\n"
+    "the installation could not be written, or the report could not be read; 2 bad arguments,\n"
+    "a bad ZELTO_PROBE_EXIT or a file that is no report of the Windows stand-in.\n";
+
+// The Windows stand-in of that many bits, built next to this program.
+QString WindowsStandInPath(const QString &bits)
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/zelto-probe-win%1.exe").arg(bits);
+}
 
 int Fail(int status, const QString &message)
 {
@@ -52,22 +67,51 @@ int Fail(int status, const QString &message)
 
 int Install(const QStringList &arguments)
 {
-    if (arguments.size() != 1 && !(arguments.size() == 3 && arguments.at(1) == QLatin1String("--kind")))
-        return Fail(kExitBadInput, QStringLiteral("--install takes CLIENT-FOLDER [--kind cocos|quorra3d] (see --help)"));
+    const QString usage = QStringLiteral("--install takes CLIENT-FOLDER [--kind cocos|quorra3d] [--windows 32|64] (see --help)");
+    if (arguments.size() % 2 != 1)
+        return Fail(kExitBadInput, usage);
     TClientKind kind = TClientKind::Cocos;
-    if (arguments.size() == 3) {
-        if (arguments.at(2) == KindName(TClientKind::Quorra3D))
+    QString program = QCoreApplication::applicationFilePath();
+    for (qsizetype i = 1; i < arguments.size(); i += 2) {
+        const QString &option = arguments.at(i);
+        const QString &value = arguments.at(i + 1);
+        if (option == QLatin1String("--kind") && value == KindName(TClientKind::Quorra3D))
             kind = TClientKind::Quorra3D;
-        else if (arguments.at(2) != KindName(TClientKind::Cocos))
-            return Fail(kExitBadInput, QStringLiteral("unknown client kind '%1' (cocos or quorra3d)").arg(arguments.at(2)));
+        else if (option == QLatin1String("--kind") && value != KindName(TClientKind::Cocos))
+            return Fail(kExitBadInput, QStringLiteral("unknown client kind '%1' (cocos or quorra3d)").arg(value));
+        else if (option == QLatin1String("--windows") && (value == QLatin1String("32") || value == QLatin1String("64")))
+            program = WindowsStandInPath(value);
+        else if (option == QLatin1String("--windows"))
+            return Fail(kExitBadInput, QStringLiteral("--windows takes 32 or 64, not '%1'").arg(value));
+        else if (option != QLatin1String("--kind"))
+            return Fail(kExitBadInput, usage);
     }
+    if (!QFileInfo::exists(program))
+        return Fail(kExitWriteFailed, QStringLiteral("%1 is missing: it is built next to zelto-probe when the mingw-w64 "
+                                                     "cross compilers are installed").arg(program));
     try {
-        const QString executable = InstallProbe(QCoreApplication::applicationFilePath(), arguments.first(), kind);
+        const QString executable = InstallProbe(program, arguments.first(), kind);
         std::printf("installed %s\n", executable.toUtf8().constData());
         return 0;
     } catch (const std::runtime_error &error) {
         return Fail(kExitWriteFailed, QString::fromStdString(error.what()));
     }
+}
+
+int Decode(const QStringList &arguments)
+{
+    if (arguments.size() != 1)
+        return Fail(kExitBadInput, QStringLiteral("--decode takes WINDOWS-REPORT (see --help)"));
+    QFile file(arguments.first());
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(kExitWriteFailed, QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!document.isObject() || !IsWindowsReport(document.object()))
+        return Fail(kExitBadInput, QStringLiteral("%1 is no report of the Windows stand-in%2").arg(file.fileName(),
+            error.error == QJsonParseError::NoError ? QString() : QStringLiteral(": ") + error.errorString()));
+    std::fputs(QJsonDocument(DecodeWindowsReport(document.object())).toJson(QJsonDocument::Indented).constData(), stdout);
+    return 0;
 }
 
 int Record(const QString &program, const QStringList &arguments)
@@ -104,5 +148,7 @@ int main(int argc, char **argv)
     }
     if (first == QLatin1String("--install"))
         return Install(arguments.mid(1));
+    if (first == QLatin1String("--decode"))
+        return Decode(arguments.mid(1));
     return Record(program, arguments);
 }
