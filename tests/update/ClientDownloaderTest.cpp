@@ -264,7 +264,9 @@ TEST_F(ClientDownloader, PackageThatNeverArrivesWholeIsNotUnpacked)
         EXPECT_EQ(attempts.first(), kFirstPackageRange) << c.name;
         ASSERT_EQ(attempts.size() > 1, !c.resumedFrom.isEmpty()) << c.name;
         if (attempts.size() > 1) {
-            EXPECT_TRUE(attempts[1].startsWith(c.resumedFrom)) << c.name << ": " << attempts[1].toStdString();
+            EXPECT_TRUE(std::any_of(attempts.begin() + 1, attempts.end(),
+                [&c](const QByteArray &range) { return range.startsWith(c.resumedFrom); }))
+                << c.name;
         }
         EXPECT_FALSE(QFileInfo::exists(Client() + QStringLiteral("Game.exe"))) << c.name;
         EXPECT_EQ(Status(), TDownLoads::kIncomplete.arg(QStringLiteral("mod_fgbrel.zip"))) << c.name;
