@@ -122,8 +122,9 @@ TInputHold &InputHold()
 
 bool WaitInNestedLoop(QEventLoop &loop)
 {
+    // Only the user-interface thread of a program with windows has input to hold back.
     const QCoreApplication *application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() != application->thread()) {
+    if (!qobject_cast<const QApplication *>(application) || QThread::currentThread() != application->thread()) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         return true;
     }
