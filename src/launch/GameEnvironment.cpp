@@ -3,7 +3,7 @@
 #include "app/LauncherConfiguration.h"
 #include "app/LocalSettings.h"
 #include "app/Trace.h"
-#include "launch/Xxtea.h"
+#include "launch/EncryptedFile.h"
 #include "platform/PlatformSession.h"
 
 #include <QFileInfo>

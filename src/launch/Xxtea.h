@@ -6,7 +6,7 @@
 
 // XXTEA (corrected block TEA) with the launcher's length convention, and the envelope it is
 // carried in: the 8-byte marker followed by the cipher text under the 10-byte key. The
-// environment file and the enciphered server list use it.
+// environment file (launch/EncryptedFile.h) and the enciphered server list use it.
 namespace zelto {
 
 inline constexpr char kEnvelopeMarker[] = "Hq5tZw2k";
@@ -20,13 +20,5 @@ QByteArray XXTEADecrypt(const QByteArray &data, const QByteArray &key);
 
 QByteArray SealEnvelope(const QByteArray &plain);                  // marker + cipher text
 bool OpenEnvelope(const QByteArray &envelope, QByteArray *plain);  // false: marker differs
-
-// Writes Text in the environment-file format (UTF-8, XXTEA, marker), replacing the file.
-// Throws std::runtime_error when the file cannot be written.
-void WriteEncryptedFile(const QString &fileName, const QString &text);
-// Its trace lines. The document's tokens are masked, and the written bytes are given by their
-// number only: they open with the launcher's own key.
-QStringList EncryptedFileTraceLines(const QString &fileName, const QString &text, qsizetype plainBytes,
-                                    qsizetype writtenBytes);
 
 } // namespace zelto

@@ -2,6 +2,7 @@
 
 #include "app/LocalSettings.h"
 #include "launch/BrelPath.h"
+#include "launch/EncryptedFile.h"
 #include "launch/GameType.h"
 #include "launch/LaunchInspection.h"
 #include "launch/Xxtea.h"

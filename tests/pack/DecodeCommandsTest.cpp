@@ -1,6 +1,7 @@
 // zelto-pack decode-env and decode-launch as an operator runs them on what a launcher wrote.
 #include "app/PasswordCodec.h"
 #include "catalog/uServerList.h"
+#include "launch/EncryptedFile.h"
 #include "launch/GameEnvironment.h"
 #include "launch/LaunchInspection.h"
 #include "launch/Xxtea.h"

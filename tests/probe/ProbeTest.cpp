@@ -3,10 +3,10 @@
 #include "ProbeReport.h"
 
 #include "app/PasswordCodec.h"
+#include "launch/EncryptedFile.h"
 #include "launch/GameClient.h"
 #include "launch/GameEnvironment.h"
 #include "launch/LaunchInspection.h"
-#include "launch/Xxtea.h"
 
 #include "support/ClientKinds.h"
 #include "support/PackedLauncherFixture.h"
