@@ -1,8 +1,8 @@
 #include "app/uLogin.h"
 
-#include "app/Resolutions.h"
-#include "app/Termination.h"
-#include "app/Trace.h"
+#include "base/Resolutions.h"
+#include "base/Termination.h"
+#include "base/Trace.h"
 #include "os/TickCount.h"
 #include "os/UrlOpener.h"
 #include "ui/PictureButtons.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/LauncherConfiguration.h"
-#include "app/LocalSettings.h"
-#include "app/StatusLine.h"
 #include "app/Subsystems.h"
+#include "base/LauncherConfiguration.h"
+#include "base/LocalSettings.h"
+#include "base/StatusLine.h"
 #include "catalog/CatalogueRetrieval.h"
 #include "catalog/uServerList.h"
 #include "guard/uKernelMonitor.h"

@@ -1,7 +1,7 @@
 #include "launch/EncryptedFile.h"
 
-#include "app/Trace.h"
-#include "launch/Xxtea.h"
+#include "base/Trace.h"
+#include "base/Xxtea.h"
 #include "os/ReplacedFile.h"
 #include "platform/PlatformTrace.h"
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // The environment file's format on disk: the document's UTF-8 text sealed in the XXTEA
-// envelope (launch/Xxtea.h) under the environment key.
+// envelope (base/Xxtea.h) under the environment key.
 namespace zelto {
 
 // Writes Text in the environment-file format (UTF-8, XXTEA, marker), replacing the file.

@@ -1,7 +1,7 @@
 #include "launch/GameStartHost.h"
 
-#include "app/Termination.h"
 #include "app/uLogin.h"
+#include "base/Termination.h"
 #include "protocol/SelectedServer.h"
 
 namespace zelto {

@@ -1,8 +1,8 @@
 #include "platform/Login.h"
 
-#include "app/LocalSettings.h"
 #include "app/uLogin.h"
-#include "catalog/JsonRead.h"
+#include "base/JsonRead.h"
+#include "base/LocalSettings.h"
 #include "platform/FSmallAccount.h"
 #include "platform/ModalDialog.h"
 #include "platform/PlatformRequest.h"

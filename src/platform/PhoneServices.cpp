@@ -1,8 +1,8 @@
 #include "platform/PhoneServices.h"
 
-#include "app/Notifier.h"
 #include "app/uLogin.h"
-#include "catalog/JsonRead.h"
+#include "base/JsonRead.h"
+#include "base/Notifier.h"
 #include "guard/MachineIdentity.h"
 #include "guard/uDiskSN.h"
 #include "platform/PlatformRequest.h"

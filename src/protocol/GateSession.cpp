@@ -1,8 +1,8 @@
 #include "protocol/GateSession.h"
 
-#include "app/LocalSettings.h"
-#include "app/Notifier.h"
-#include "app/Trace.h"
+#include "base/LocalSettings.h"
+#include "base/Notifier.h"
+#include "base/Trace.h"
 #include "catalog/uServerList.h"
 #include "os/TickCount.h"
 #include "protocol/EDcode.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/StatusLine.h"
 #include "app/Subsystems.h"
+#include "base/StatusLine.h"
 #include "protocol/GateAddress.h"
 #include "protocol/GateFrames.h"
 #include "protocol/uSocket.h"

@@ -1,9 +1,9 @@
 #include "ui/uMainFrm.h"
 
-#include "app/ConfigurationReader.h"
-#include "app/HomePath.h"
-#include "app/Trace.h"
 #include "app/uLogin.h"
+#include "base/ConfigurationReader.h"
+#include "base/HomePath.h"
+#include "base/Trace.h"
 #include "os/Display.h"
 #include "ui/SkinBuilder.h"
 #include "ui/SkinStream.h"

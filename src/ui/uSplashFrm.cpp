@@ -1,9 +1,9 @@
 #include "ui/uSplashFrm.h"
 
-#include "app/RunningClients.h"
-#include "app/Termination.h"
-#include "app/Trace.h"
 #include "app/uLogin.h"
+#include "base/RunningClients.h"
+#include "base/Termination.h"
+#include "base/Trace.h"
 #include "os/Processes.h"
 #include "ui/uCliTypes.h"
 #include "ui/uMainFrm.h"

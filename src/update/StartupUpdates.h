@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/LauncherConfiguration.h"
 #include "app/Subsystems.h"
+#include "base/LauncherConfiguration.h"
 #include "update/UpdatePasses.h"
 
 #include <memory>

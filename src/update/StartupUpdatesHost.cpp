@@ -1,7 +1,7 @@
 #include "update/StartupUpdatesHost.h"
 
-#include "app/ConfigurationReader.h"
 #include "app/uLogin.h"
+#include "base/ConfigurationReader.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "launch/EncryptedFile.h"
-#include "launch/Xxtea.h"
+#include "base/Xxtea.h"
 
 #include <QFile>
 #include <QTemporaryDir>

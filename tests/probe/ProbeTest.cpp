@@ -2,9 +2,9 @@
 // with a launch argument, read back from its report.
 #include "ProbeReport.h"
 
-#include "app/PasswordCodec.h"
+#include "base/GameClient.h"
+#include "base/PasswordCodec.h"
 #include "launch/EncryptedFile.h"
-#include "launch/GameClient.h"
 #include "launch/GameEnvironment.h"
 #include "launch/LaunchInspection.h"
 
