@@ -3,12 +3,17 @@
 #include "base/Resolutions.h"
 #include "base/Termination.h"
 #include "base/Trace.h"
+#include "launch/GameStart.h"
 #include "os/TickCount.h"
 #include "os/UrlOpener.h"
+#include "platform/AccountPlatform.h"
+#include "protocol/ClassicAccountDialogs.h"
 #include "ui/PictureButtons.h"
 #include "ui/ServerItemData.h"
 #include "ui/uGameSetting.h"
 #include "ui/uMainFrm.h"
+#include "update/DownManager.h"
+#include "update/StartupUpdates.h"
 
 #include <QApplication>
 

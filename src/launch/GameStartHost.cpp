@@ -3,6 +3,7 @@
 #include "app/uLogin.h"
 #include "base/Termination.h"
 #include "protocol/SelectedServer.h"
+#include "update/DownManager.h"
 
 namespace zelto {
 

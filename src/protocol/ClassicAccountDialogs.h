@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/Subsystems.h"
 #include "protocol/uChangPwd.h"
 #include "protocol/uGetBackPwd.h"
 #include "protocol/uNewAccount.h"
@@ -11,6 +10,19 @@
 namespace zelto {
 
 class TuClientApp;
+enum class TAccountDialog; // protocol/GateReplies.h
+
+// The classic account dialogs answered by the login gate.
+class IClassicAccountDialogs {
+public:
+    virtual ~IClassicAccountDialogs() = default;
+    virtual void ShowNewAccount() = 0;
+    virtual void ShowChangePwd() = 0;
+    virtual void ShowGetBackPwd() = 0;
+    // The login gate's answers close a dialog or give its confirm button back.
+    virtual void CloseDialog(TAccountDialog dialog) = 0;
+    virtual void EnableConfirm(TAccountDialog dialog) = 0;
+};
 
 class TClassicAccountDialogs final : public IClassicAccountDialogs {
 public:

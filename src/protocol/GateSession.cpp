@@ -5,6 +5,7 @@
 #include "base/Trace.h"
 #include "catalog/uServerList.h"
 #include "os/TickCount.h"
+#include "protocol/ClassicAccountDialogs.h"
 #include "protocol/EDcode.h"
 #include "protocol/GateReplies.h"
 #include "protocol/GateToken.h"
