@@ -1,13 +1,13 @@
 #include "app/Subsystems.h"
 
 #include "app/DownManagerHost.h"
+#include "app/GameStartHost.h"
+#include "app/StartupUpdatesHost.h"
 #include "app/uLogin.h"
 #include "deploy/Deployment.h"
-#include "launch/GameStartHost.h"
 #include "platform/AccountPlatform.h"
 #include "protocol/ClassicAccountDialogs.h"
 #include "protocol/GateSession.h"
-#include "update/StartupUpdatesHost.h"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "update/StartupUpdatesHost.h"
+#include "app/StartupUpdatesHost.h"
 
 #include "app/uLogin.h"
 #include "base/ConfigurationReader.h"

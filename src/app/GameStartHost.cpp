@@ -1,4 +1,4 @@
-#include "launch/GameStartHost.h"
+#include "app/GameStartHost.h"
 
 #include "app/uLogin.h"
 #include "base/Termination.h"
