@@ -3,17 +3,18 @@
 #include "platform/FPhoneRegAccount.h"
 #include "platform/Login.h"
 #include "platform/PhoneServices.h"
+#include "platform/PlatformHost.h"
 #include "platform/PlatformRequest.h"
 #include "platform/SecLogin.h"
 #include "platform/ThirdPartyLogin.h"
 
 #include <QPointer>
 
+#include <memory>
+
 // The account platform client as the controller sees it: the flows over one request client,
 // with the machine's identity taken once when it is created.
 namespace zelto {
-
-class TuClientApp;
 
 // The account platform's flows that the controls and the account dialogs start.
 class IAccountPlatform {
@@ -39,7 +40,7 @@ public:
 
 class TAccountPlatform final : public IAccountPlatform {
 public:
-    explicit TAccountPlatform(TuClientApp &app);
+    explicit TAccountPlatform(std::unique_ptr<IPlatformHost> host);
     ~TAccountPlatform() override;
 
     bool LoginBeforeStart() override { return FLogin.LoginBeforeStart(); }
@@ -61,7 +62,7 @@ public:
     TFrmPhoneRegAccount *PhoneReg() const { return FPhoneReg; }
 
 private:
-    TuClientApp &FApp;
+    std::unique_ptr<IPlatformHost> FHost;
     TPlatformClient FClient;
     TSecLoginFlow FSecLogin;
     TLoginFlow FLogin;
