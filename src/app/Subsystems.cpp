@@ -15,7 +15,7 @@ namespace zelto {
 void BindSubsystems(TuClientApp &app, TSubsystems &subsystems)
 {
     subsystems.gate = std::make_unique<TGateSession>(app, app, deploy::GateConnectDeadlineMs());
-    subsystems.accountDialogs = std::make_unique<TClassicAccountDialogs>(app);
+    subsystems.accountDialogs = std::make_unique<TClassicAccountDialogs>(app, app);
     subsystems.platform = std::make_unique<TAccountPlatform>(std::make_unique<TAccountPlatformHost>(app));
     subsystems.gameStart = std::make_unique<TGameStart>(std::make_unique<TGameStartHost>(app));
     subsystems.downloader = std::make_unique<TDownManager>(std::make_unique<TDownManagerHost>(app));

@@ -29,7 +29,7 @@ class TUpdateItem;
 class TFrmSetting;
 
 class TuClientApp final : public QObject, public IuApplication, public ICatalogueHost, public IGateHost,
-                          public IAccountRequests {
+                          public IAccountRequests, public IAccountDialogsHost {
     Q_OBJECT
 public:
     // The status report of an operation whose subsystem this build does not carry yet.
@@ -102,7 +102,7 @@ public:
     // whose server the catalogue no longer holds.
     const TServerItem *ServerOfNode(const QTreeWidgetItem &node);
 
-    // IGateHost
+    // IGateHost (ServerInfo also for IAccountDialogsHost)
     TuTreeView *ServerTree() const override { return TreeView; }
     bool AtCheckVer() const override { return FAtCheckVer; }
     IClassicAccountDialogs *AccountDialogs() const override { return m_subsystems.accountDialogs.get(); }
@@ -118,8 +118,8 @@ public:
     void SendGetBackPassWord(const QString &account, const QString &newPassword, const QString &birthday,
         const QString &answer2, const QString &question2, const QString &answer1, const QString &question1) override;
 
-    // Places a dialog in the middle of the main window.
-    void CentreOverMainForm(QWidget &dialog) const;
+    // IAccountDialogsHost: places a dialog in the middle of the main window.
+    void CentreOverMainForm(QWidget &dialog) const override;
 
     TSubsystems &Subsystems() { return m_subsystems; }
     TDMKernelMonitor &KernelMonitor() { return *m_kernelMonitor; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/AccountRequests.h"
 #include "protocol/uChangPwd.h"
 #include "protocol/uGetBackPwd.h"
 #include "protocol/uNewAccount.h"
@@ -9,7 +10,6 @@
 // their confirm buttons back.
 namespace zelto {
 
-class TuClientApp;
 enum class TAccountDialog; // protocol/GateReplies.h
 
 // The classic account dialogs answered by the login gate.
@@ -26,7 +26,7 @@ public:
 
 class TClassicAccountDialogs final : public IClassicAccountDialogs {
 public:
-    explicit TClassicAccountDialogs(TuClientApp &app);
+    TClassicAccountDialogs(IAccountRequests &requests, IAccountDialogsHost &host);
 
     void ShowNewAccount() override;  // modeless, on top
     void ShowChangePwd() override;   // modal
@@ -42,7 +42,7 @@ private:
     // Application-modal, without a nested event loop: the call returns at once.
     void ShowModal(QDialog &dialog);
 
-    TuClientApp &m_app;
+    IAccountDialogsHost &m_host;
 };
 
 } // namespace zelto
