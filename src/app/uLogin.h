@@ -10,6 +10,8 @@
 #include "protocol/AccountRequests.h"
 #include "protocol/GateSession.h"
 #include "ui/uCliTypes.h"
+#include "ui/uMainFrm.h"
+#include "ui/uSplashFrm.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,12 +26,12 @@
 // app/Subsystems.h).
 namespace zelto {
 
-class TMainForm;
 class TUpdateItem;
 class TFrmSetting;
 
-class TuClientApp final : public QObject, public IuApplication, public ICatalogueHost, public IGateHost,
-                          public IAccountRequests, public IAccountDialogsHost {
+class TuClientApp final : public QObject, public IuApplication, public IMainFormHost, public IShadowWindowHost,
+                          public ICatalogueHost, public IGateHost, public IAccountRequests,
+                          public IAccountDialogsHost {
     Q_OBJECT
 public:
     // The status report of an operation whose subsystem this build does not carry yet.
@@ -42,8 +44,28 @@ public:
 
     const TLauncherConfiguration &Configuration() const { return m_configuration; }
 
+    // IMainFormHost: the controls the controller keeps or listens to.
+    void SetMainForm(TMainForm &form) override { FMainForm = &form; }
     // Called once by the main window after its skin is bound.
-    void Open();
+    void Open() override;
+    void BindWebBrowser(TuWebBrowser &browser) override { WebBrowser = &browser; }
+    void BindPage(TuURLKind kind, const QString &address) override;
+    void BindCurProgressBar(TuProgressBar &bar) override { FTuCurProgressBar = &bar; }
+    void BindAllProgressBar(TuProgressBar &bar) override { FTuAllProgressBar = &bar; }
+    void BindInfoLabel(TuInfLable &label) override { FTuInfLable = &label; }
+    void BindServerTree(TuTreeView &tree) override;
+    void BindServerCombobox(TuServerCombobox &box) override;
+    void BindResolutionCombobox(TuResolutionCombobox &box) override;
+    void BindAccountEdit(TuEdit &edit) override { EditID = &edit; }
+    void BindPasswordEdit(TuEdit &edit) override { EditPW = &edit; }
+    void BindPhoneButton(TuPhoneBtn &button) override;
+    void BindLoginExchange(TLoginExchange &exchange) override { LoginExchange = &exchange; }
+    // With a login switch in the skin, the phone-code button follows it (SetLoginPasswd).
+    void SkinBound() override;
+
+    // IShadowWindowHost
+    int MaxClient() const override { return FServerInfo.MaxClient; }
+    void ConnectPendingServer() override;
 
     // IuApplication
     // While no one is logged in, the account platform's login; then the game start.
@@ -100,7 +122,7 @@ public:
 
     // The server a node of the server tree stands for; none for a heading, or for a node
     // whose server the catalogue no longer holds.
-    const TServerItem *ServerOfNode(const QTreeWidgetItem &node);
+    const TServerItem *ServerOfNode(const QTreeWidgetItem &node) override;
 
     // IGateHost (ServerInfo also for IAccountDialogsHost)
     TuTreeView *ServerTree() const override { return TreeView; }
