@@ -3,7 +3,7 @@
 // What the benchmarks of the real launcher share: a launcher packed with the default skin, its
 // run as a process of its own with its folders and trace, and what /proc says of it.
 #include "SkinFiles.h"
-#include "app/AppendedDataWriter.h"
+#include "base/AppendedDataWriter.h"
 #include "ui/SkinStream.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "BenchMode.h"
 #include "BenchResults.h"
 
-#include "app/PasswordCodec.h"
+#include "base/PasswordCodec.h"
 
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/blowfish.h>

@@ -2,7 +2,7 @@
 #include "BenchMode.h"
 #include "BenchResults.h"
 
-#include "app/Digests.h"
+#include "base/Digests.h"
 
 #include <QCoreApplication>
 #include <QFile>

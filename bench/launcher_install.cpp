@@ -10,7 +10,7 @@
 #include "LauncherProcess.h"
 #include "SimulatorProcess.h"
 
-#include "launch/GameClient.h"
+#include "base/GameClient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

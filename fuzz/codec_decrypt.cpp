@@ -1,6 +1,6 @@
 // Arbitrary bytes as password-codec cipher text (both key paths, stream and text forms), and
 // as a plaintext that must survive a round trip.
-#include "app/PasswordCodec.h"
+#include "base/PasswordCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // saving.
 #include "FuzzScratch.h"
 
-#include "app/IniFile.h"
-#include "app/LocalSettings.h"
+#include "base/IniFile.h"
+#include "base/LocalSettings.h"
 
 #include <cstdint>
 #include <cstdlib>

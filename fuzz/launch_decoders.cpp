@@ -1,7 +1,7 @@
 // Arbitrary bytes as the game client's environment file and as its launch argument, read
 // with the decoders zelto-pack and zelto-probe share.
+#include "base/Xxtea.h"
 #include "launch/LaunchInspection.h"
-#include "launch/Xxtea.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Arbitrary file contents as a launcher file: the trailer search, the configuration block
 // and the skin range never reach outside the file, whatever the trailer and the bytes at
 // the certificate entry say.
-#include "app/ConfigurationReader.h"
+#include "base/ConfigurationReader.h"
 #include "ui/SkinStream.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 // keeps what it loaded across a save.
 #include "FuzzScratch.h"
 
-#include "app/LocalSettings.h"
+#include "base/LocalSettings.h"
 #include "catalog/ServerListEnvelope.h"
 #include "catalog/uServerList.h"
 

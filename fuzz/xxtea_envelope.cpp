@@ -1,6 +1,6 @@
 // Arbitrary bytes as XXTEA cipher text under a key taken from the input, and as an envelope.
 // The first byte chooses the key length (0 to 20 bytes).
-#include "launch/Xxtea.h"
+#include "base/Xxtea.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,10 +5,10 @@
 #include "ConfigJson.h"
 #include "SkinText.h"
 
-#include "app/PasswordCodec.h"
+#include "base/PasswordCodec.h"
+#include "base/Xxtea.h"
 #include "catalog/ServerListEnvelope.h"
 #include "launch/LaunchRecord.h"
-#include "launch/Xxtea.h"
 #include "os/AnsiCodePage.h"
 #include "protocol/EDcode.h"
 #include "protocol/GateReplies.h"

@@ -1,8 +1,8 @@
 #include "app/Automation.h"
 
 #include "app/PlayerInput.h"
-#include "app/Termination.h"
 #include "app/uLogin.h"
+#include "base/Termination.h"
 #include "catalog/uServerList.h"
 #include "platform/FSmallAccount.h"
 

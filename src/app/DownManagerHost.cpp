@@ -1,7 +1,7 @@
 #include "app/DownManagerHost.h"
 
-#include "app/ConfigurationReader.h"
 #include "app/uLogin.h"
+#include "base/ConfigurationReader.h"
 
 namespace zelto {
 

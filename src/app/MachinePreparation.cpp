@@ -1,7 +1,7 @@
 #include "app/MachinePreparation.h"
 
-#include "app/Notifier.h"
-#include "app/Termination.h"
+#include "base/Notifier.h"
+#include "base/Termination.h"
 #include "os/Firewall.h"
 #include "os/RarSupport.h"
 

@@ -1,8 +1,8 @@
 #include "app/Relocation.h"
 
-#include "app/Guid.h"
-#include "app/Termination.h"
-#include "app/Trace.h"
+#include "base/Guid.h"
+#include "base/Termination.h"
+#include "base/Trace.h"
 #include "os/Processes.h"
 #include "os/ReplacedFile.h"
 #include "os/TemporaryFolder.h"

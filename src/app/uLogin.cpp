@@ -1,14 +1,19 @@
 #include "app/uLogin.h"
 
-#include "app/Resolutions.h"
-#include "app/Termination.h"
-#include "app/Trace.h"
+#include "base/Resolutions.h"
+#include "base/Termination.h"
+#include "base/Trace.h"
+#include "launch/GameStart.h"
 #include "os/TickCount.h"
 #include "os/UrlOpener.h"
+#include "platform/AccountPlatform.h"
+#include "protocol/ClassicAccountDialogs.h"
 #include "ui/PictureButtons.h"
 #include "ui/ServerItemData.h"
 #include "ui/uGameSetting.h"
 #include "ui/uMainFrm.h"
+#include "update/DownManager.h"
+#include "update/StartupUpdates.h"
 
 #include <QApplication>
 
@@ -82,6 +87,67 @@ void TuClientApp::Open()
     EditID->setText(account);
     if (EditPW)
         EditPW->clear(); // no session password exists before the first login
+}
+
+void TuClientApp::BindPage(TuURLKind kind, const QString &address)
+{
+    switch (kind) {
+    case TuURLKind::ukHomePage:
+        sHomePage = address;
+        Trace(QStringLiteral("sHomePage (%1)").arg(address));
+        break;
+    case TuURLKind::ukPayPage:
+        sPayPage = address;
+        Trace(QStringLiteral("sPayPage (%1)").arg(address));
+        break;
+    case TuURLKind::ukContactPage:
+        sContactPage = address;
+        Trace(QStringLiteral("sContactPage (%1)").arg(address));
+        break;
+    case TuURLKind::ukCustom:
+        break;
+    }
+}
+
+void TuClientApp::BindServerTree(TuTreeView &tree)
+{
+    tree.SetSelectionLocked([this] { return FAtCheckVer; });
+    connect(&tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { TreeChangeNode(node); });
+    connect(&tree, &TuTreeView::MouseDown, this, &TuClientApp::TreeMouseDown);
+    TreeView = &tree;
+}
+
+void TuClientApp::BindServerCombobox(TuServerCombobox &box)
+{
+    connect(&box, &QComboBox::activated, this, [this, &box] { ServerComboboxChange(&box); });
+}
+
+void TuClientApp::BindResolutionCombobox(TuResolutionCombobox &box)
+{
+    // Only the player's choices count, not the launcher filling the list.
+    connect(&box, &QComboBox::activated, this, [this, &box] { ResolutionComboboxChange(box); });
+    ResolutionCombobox = &box;
+}
+
+void TuClientApp::BindPhoneButton(TuPhoneBtn &button)
+{
+    PhoneBtn = &button;
+    connect(&button, &TuPhoneBtn::MouseDown, this, [this] { PhoneLbMouseDown(); });
+}
+
+void TuClientApp::SkinBound()
+{
+    if (LoginExchange)
+        SetLoginPasswd();
+}
+
+void TuClientApp::ConnectPendingServer()
+{
+    if (!AutoConnectPending)
+        return;
+    AutoConnectPending = false;
+    if (TreeView)
+        ConnectServer(TreeView->SelectedNode());
 }
 
 void TuClientApp::BeginStartupPass()

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "app/LauncherConfiguration.h"
-#include "app/LocalSettings.h"
-#include "app/StatusLine.h"
 #include "app/Subsystems.h"
+#include "base/LauncherConfiguration.h"
+#include "base/LocalSettings.h"
+#include "base/StatusLine.h"
 #include "catalog/CatalogueRetrieval.h"
 #include "catalog/uServerList.h"
 #include "guard/uKernelMonitor.h"
 #include "protocol/AccountRequests.h"
 #include "protocol/GateSession.h"
 #include "ui/uCliTypes.h"
+#include "ui/uMainFrm.h"
+#include "ui/uSplashFrm.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,12 +26,12 @@
 // app/Subsystems.h).
 namespace zelto {
 
-class TMainForm;
 class TUpdateItem;
 class TFrmSetting;
 
-class TuClientApp final : public QObject, public IuApplication, public ICatalogueHost, public IGateHost,
-                          public IAccountRequests {
+class TuClientApp final : public QObject, public IuApplication, public IMainFormHost, public IShadowWindowHost,
+                          public ICatalogueHost, public IGateHost, public IAccountRequests,
+                          public IAccountDialogsHost {
     Q_OBJECT
 public:
     // The status report of an operation whose subsystem this build does not carry yet.
@@ -42,8 +44,28 @@ public:
 
     const TLauncherConfiguration &Configuration() const { return m_configuration; }
 
+    // IMainFormHost: the controls the controller keeps or listens to.
+    void SetMainForm(TMainForm &form) override { FMainForm = &form; }
     // Called once by the main window after its skin is bound.
-    void Open();
+    void Open() override;
+    void BindWebBrowser(TuWebBrowser &browser) override { WebBrowser = &browser; }
+    void BindPage(TuURLKind kind, const QString &address) override;
+    void BindCurProgressBar(TuProgressBar &bar) override { FTuCurProgressBar = &bar; }
+    void BindAllProgressBar(TuProgressBar &bar) override { FTuAllProgressBar = &bar; }
+    void BindInfoLabel(TuInfLable &label) override { FTuInfLable = &label; }
+    void BindServerTree(TuTreeView &tree) override;
+    void BindServerCombobox(TuServerCombobox &box) override;
+    void BindResolutionCombobox(TuResolutionCombobox &box) override;
+    void BindAccountEdit(TuEdit &edit) override { EditID = &edit; }
+    void BindPasswordEdit(TuEdit &edit) override { EditPW = &edit; }
+    void BindPhoneButton(TuPhoneBtn &button) override;
+    void BindLoginExchange(TLoginExchange &exchange) override { LoginExchange = &exchange; }
+    // With a login switch in the skin, the phone-code button follows it (SetLoginPasswd).
+    void SkinBound() override;
+
+    // IShadowWindowHost
+    int MaxClient() const override { return FServerInfo.MaxClient; }
+    void ConnectPendingServer() override;
 
     // IuApplication
     // While no one is logged in, the account platform's login; then the game start.
@@ -100,9 +122,9 @@ public:
 
     // The server a node of the server tree stands for; none for a heading, or for a node
     // whose server the catalogue no longer holds.
-    const TServerItem *ServerOfNode(const QTreeWidgetItem &node);
+    const TServerItem *ServerOfNode(const QTreeWidgetItem &node) override;
 
-    // IGateHost
+    // IGateHost (ServerInfo also for IAccountDialogsHost)
     TuTreeView *ServerTree() const override { return TreeView; }
     bool AtCheckVer() const override { return FAtCheckVer; }
     IClassicAccountDialogs *AccountDialogs() const override { return m_subsystems.accountDialogs.get(); }
@@ -118,8 +140,8 @@ public:
     void SendGetBackPassWord(const QString &account, const QString &newPassword, const QString &birthday,
         const QString &answer2, const QString &question2, const QString &answer1, const QString &question1) override;
 
-    // Places a dialog in the middle of the main window.
-    void CentreOverMainForm(QWidget &dialog) const;
+    // IAccountDialogsHost: places a dialog in the middle of the main window.
+    void CentreOverMainForm(QWidget &dialog) const override;
 
     TSubsystems &Subsystems() { return m_subsystems; }
     TDMKernelMonitor &KernelMonitor() { return *m_kernelMonitor; }

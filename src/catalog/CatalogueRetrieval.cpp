@@ -1,16 +1,16 @@
 #include "catalog/CatalogueRetrieval.h"
 
-#include "app/Digests.h"
-#include "app/HttpClient.h"
-#include "app/LocalSettings.h"
-#include "app/NestedWait.h"
-#include "app/Trace.h"
+#include "base/Digests.h"
+#include "base/GameType.h"
+#include "base/HttpClient.h"
+#include "base/JsonRead.h"
+#include "base/LocalSettings.h"
+#include "base/NestedWait.h"
+#include "base/Trace.h"
 #include "catalog/CatalogueSigning.h"
-#include "catalog/JsonRead.h"
 #include "catalog/ServerListEnvelope.h"
 #include "catalog/uServerList.h"
 #include "deploy/Deployment.h"
-#include "launch/GameType.h"
 
 #include <QDateTime>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "catalog/CatalogueSigning.h"
 
-#include "app/Digests.h"
+#include "base/Digests.h"
 
 namespace zelto {
 namespace {

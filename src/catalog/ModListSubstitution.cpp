@@ -1,6 +1,6 @@
 #include "catalog/ModListSubstitution.h"
 
-#include "catalog/JsonRead.h"
+#include "base/JsonRead.h"
 #include "deploy/Deployment.h"
 #include "os/AnsiCodePage.h"
 

@@ -1,6 +1,6 @@
 #include "catalog/ServerListEnvelope.h"
 
-#include "launch/Xxtea.h"
+#include "base/Xxtea.h"
 #include "os/AnsiCodePage.h"
 
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include "catalog/uModinfo.h"
 
-#include "catalog/JsonRead.h"
+#include "base/GameType.h"
+#include "base/JsonRead.h"
 #include "catalog/ModListSubstitution.h"
-#include "launch/GameType.h"
 
 namespace zelto {
 namespace {

@@ -1,8 +1,8 @@
 #include "catalog/uServerList.h"
 
-#include "app/TextRules.h"
-#include "app/Digests.h"
-#include "app/Trace.h"
+#include "base/Digests.h"
+#include "base/TextRules.h"
+#include "base/Trace.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "catalog/uSrvlist.h"
 
-#include "catalog/JsonRead.h"
+#include "base/JsonRead.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "guard/MachineIdentity.h"
 
-#include "app/Digests.h"
+#include "base/Digests.h"
 #include "guard/uDiskSN.h"
 
 #include <QNetworkInterface>

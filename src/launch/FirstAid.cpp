@@ -1,7 +1,7 @@
 #include "launch/FirstAid.h"
 
-#include "app/Notifier.h"
-#include "app/Trace.h"
+#include "base/Notifier.h"
+#include "base/Trace.h"
 #include "launch/ProgramStartText.h"
 #include "os/ReplacedFile.h"
 

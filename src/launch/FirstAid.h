@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConfigurationReader.h"
+#include "base/ConfigurationReader.h"
 #include "launch/WindowsProgramStart.h"
 
 #include <QString>

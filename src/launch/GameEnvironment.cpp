@@ -1,9 +1,9 @@
 #include "launch/GameEnvironment.h"
 
-#include "app/LauncherConfiguration.h"
-#include "app/LocalSettings.h"
-#include "app/Trace.h"
-#include "launch/Xxtea.h"
+#include "base/LauncherConfiguration.h"
+#include "base/LocalSettings.h"
+#include "base/Trace.h"
+#include "launch/EncryptedFile.h"
 #include "platform/PlatformSession.h"
 
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/StatusLine.h"
-#include "app/Subsystems.h"
+#include "base/StatusLine.h"
 #include "launch/LaunchRecord.h"
 
 #include <memory>
@@ -12,6 +11,16 @@ namespace zelto {
 
 struct TLauncherConfiguration;
 class TServerInfo;
+
+// Starting the game client and the first-aid tool.
+class IGameStart {
+public:
+    virtual ~IGameStart() = default;
+    // The game start for the logged-in player: server choice, client files, environment
+    // file, launch. The controller runs the account platform's login part before it.
+    virtual void StartGame() = 0;
+    virtual void Start360() = 0;
+};
 
 // What the game start needs of the application controller.
 class IGameStartHost : public IStatusLine {

@@ -1,7 +1,7 @@
 #include "launch/LaunchInspection.h"
 
-#include "app/PasswordCodec.h"
-#include "launch/Xxtea.h"
+#include "base/PasswordCodec.h"
+#include "base/Xxtea.h"
 
 #include <QFile>
 #include <QJsonArray>

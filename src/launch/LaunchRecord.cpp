@@ -1,6 +1,6 @@
 #include "launch/LaunchRecord.h"
 
-#include "app/LocalSettings.h"
+#include "base/LocalSettings.h"
 #include "catalog/uServerList.h"
 
 #include <cstring>

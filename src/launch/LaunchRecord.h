@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LauncherConfiguration.h"
+#include "base/LauncherConfiguration.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -38,7 +38,7 @@ struct TDisplaySettings {
     bool NewInterface = false;
 };
 
-// The process-wide display settings of app/LocalSettings.h (the catalogue presets them, the
+// The process-wide display settings of base/LocalSettings.h (the catalogue presets them, the
 // settings file and the settings dialog change them).
 TDisplaySettings CurrentDisplaySettings();
 

@@ -1,6 +1,6 @@
 #include "launch/WindowsProgramStart.h"
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "os/ChineseFonts.h"
 #include "os/Locales.h"
 

@@ -1,18 +1,16 @@
 #include "platform/AccountPlatform.h"
 
-#include "app/uLogin.h"
 #include "deploy/Deployment.h"
-#include "ui/uMainFrm.h"
 
 namespace zelto {
 
-TAccountPlatform::TAccountPlatform(TuClientApp &app)
-    : FApp(app)
-    , FClient(TPlatformContext{app.Configuration()})
+TAccountPlatform::TAccountPlatform(std::unique_ptr<IPlatformHost> host)
+    : FHost(std::move(host))
+    , FClient(TPlatformContext{FHost->Configuration()})
     , FSecLogin(FClient)
-    , FLogin(FClient, FSecLogin, app)
-    , FServices(FClient, app)
-    , FThirdParty(FClient, FServices, app)
+    , FLogin(FClient, FSecLogin, *FHost)
+    , FServices(FClient, *FHost)
+    , FThirdParty(FClient, FServices, *FHost)
 {
 }
 
@@ -21,15 +19,15 @@ TAccountPlatform::~TAccountPlatform() { delete FPhoneReg; }
 void TAccountPlatform::ShowPhoneReg()
 {
     if (!FPhoneReg)
-        FPhoneReg = new TFrmPhoneRegAccount(FServices, FApp.FMainForm);
-    FApp.CentreOverMainForm(*FPhoneReg);
+        FPhoneReg = new TFrmPhoneRegAccount(FServices, FHost->MainForm());
+    FHost->CentreOverMainForm(*FPhoneReg);
     FPhoneReg->show();
     FPhoneReg->raise();
 }
 
 void TAccountPlatform::PhoneLbMouseDown()
 {
-    FServices.PhoneCodeParam(kPhoneCodeLogin, FApp.EditID ? FApp.EditID->text() : QString());
+    FServices.PhoneCodeParam(kPhoneCodeLogin, FHost->AccountText());
 }
 
 bool TAccountPlatform::PhoneCodeParam(int kind, const QString &phoneNumber)

@@ -1,6 +1,6 @@
 #include "platform/FPhoneRegAccount.h"
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "os/TickCount.h"
 #include "platform/PhoneServices.h"
 #include "ui/Edits.h"

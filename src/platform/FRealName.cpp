@@ -1,6 +1,6 @@
 #include "platform/FRealName.h"
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "platform/PhoneServices.h"
 #include "platform/PlatformSession.h"
 

@@ -1,7 +1,7 @@
 #include "platform/FSmallAccount.h"
 
+#include "platform/PlatformHost.h"
 #include "platform/PlatformSession.h"
-#include "ui/IuApplication.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,11 +35,11 @@ QWidget *AddSmallAccountPage()
 
 } // namespace
 
-TFrmSmallAccount::TFrmSmallAccount(TSecLoginFlow &secLogin, IuApplication &app, QWidget *parent)
+TFrmSmallAccount::TFrmSmallAccount(TSecLoginFlow &secLogin, IPlatformHost &host, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
     , FSecLogin(secLogin)
-    , FApp(app)
+    , FHost(host)
     , FPages(new QTabWidget(this))
     , FList(new QListWidget)
     , FConfirm(new QPushButton(QStringLiteral("确认登录游戏")))
@@ -105,7 +105,7 @@ void TFrmSmallAccount::GotoSecLogin()
 {
     if (!FSecLogin.SecLoginParam(PlatformSession().small_id))
         return;
-    FApp.StartGame();
+    FHost.StartGame();
     accept();
 }
 

@@ -13,12 +13,12 @@ class QTabWidget;
 // confirms; the sub-account is logged in and the game started with it.
 namespace zelto {
 
-class IuApplication;
+class IPlatformHost;
 
 class TFrmSmallAccount final : public QDialog {
     Q_OBJECT
 public:
-    TFrmSmallAccount(TSecLoginFlow &secLogin, IuApplication &app, QWidget *parent);
+    TFrmSmallAccount(TSecLoginFlow &secLogin, IPlatformHost &host, QWidget *parent);
 
     // Lists the entries, selects the first line and takes it as the choice.
     void SelectSmaillAccount(const QList<TSmallInfo> &StrList);
@@ -38,7 +38,7 @@ private:
     void SelectLine(QListWidgetItem *line);
 
     TSecLoginFlow &FSecLogin;
-    IuApplication &FApp;
+    IPlatformHost &FHost;
     QList<TSmallInfo> FEntries;
     QTabWidget *FPages;
     QListWidget *FList;

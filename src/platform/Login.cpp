@@ -1,21 +1,20 @@
 #include "platform/Login.h"
 
-#include "app/LocalSettings.h"
-#include "app/uLogin.h"
-#include "catalog/JsonRead.h"
+#include "base/JsonRead.h"
+#include "base/LocalSettings.h"
 #include "platform/FSmallAccount.h"
 #include "platform/ModalDialog.h"
+#include "platform/PlatformHost.h"
 #include "platform/PlatformRequest.h"
 #include "platform/PlatformSession.h"
 #include "platform/SecLogin.h"
-#include "ui/uMainFrm.h"
 
 namespace zelto {
 
-void StartGameWithUserId(TuClientApp &app)
+void StartGameWithUserId(IPlatformHost &host)
 {
     if (PlatformSession().LoggedIn())
-        app.StartGame();
+        host.StartGame();
     else
         ShowPlatformError(QStringLiteral("登录失败，平台未返回用户编号"));
 }
@@ -25,8 +24,8 @@ bool TLoginFlow::LoginBeforeStart()
     TPlatformSession &session = FClient.Session();
     if (session.LoggedIn())
         return false;
-    const QString account = FApp.EditID ? FApp.EditID->text() : QString();
-    const QString password = FApp.EditPW ? FApp.EditPW->text() : QString();
+    const QString account = FHost.AccountText();
+    const QString password = FHost.PasswordText();
     g_sAccount = account;
     session.password = password;
     if (account.isEmpty())
@@ -52,7 +51,7 @@ void TLoginFlow::LoginParam(const QString &Account, const QString &Password)
     if (!session.phone_token.isEmpty())
         extLines << QStringLiteral("token=") + session.phone_token;
     extLines << FClient.DeviceBlock()
-             << (FApp.PasswordLogin ? QStringLiteral("event=password") : QStringLiteral("event=phone"));
+             << (FHost.PasswordLogin() ? QStringLiteral("event=password") : QStringLiteral("event=phone"));
     QString data;
     if (FClient.Send(platformpath::kLogin, QStringLiteral("登录失败"), mainLines, extLines, data))
         LoginParamReturn(Account, data);
@@ -85,7 +84,7 @@ void TLoginFlow::LoginParamReturn(const QString &Account, const QString &st)
         }
         if (!extUsername.isEmpty())
             session.account = extUsername;
-        StartGameWithUserId(FApp);
+        StartGameWithUserId(FHost);
         session.user_id.clear();
         session.small_id.clear();
         return;
@@ -100,9 +99,9 @@ void TLoginFlow::LoginParamReturn(const QString &Account, const QString &st)
     if (!extUsername.isEmpty())
         session.account = extUsername;
     if (const std::optional<QJsonArray> smallList = ReadArray(*ext, QStringLiteral("small_list"))) {
-        TFrmSmallAccount dialog(FSecLogin, FApp, FApp.FMainForm);
+        TFrmSmallAccount dialog(FSecLogin, FHost, FHost.MainForm());
         dialog.SelectSmaillAccount(SmallInfosOf(*smallList));
-        FApp.CentreOverMainForm(dialog);
+        FHost.CentreOverMainForm(dialog);
         RunModal(dialog);
     }
     session.user_id.clear();

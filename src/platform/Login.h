@@ -7,19 +7,19 @@
 // player chooses a sub-account first.
 namespace zelto {
 
+class IPlatformHost;
 class TPlatformClient;
 class TSecLoginFlow;
-class TuClientApp;
 
 // "Start the game" of the login flows: the session's user id goes on to the game start. An
 // answer that gave no user id is reported instead, since starting then would only send the
 // login again.
-void StartGameWithUserId(TuClientApp &app);
+void StartGameWithUserId(IPlatformHost &host);
 
 class TLoginFlow {
 public:
-    TLoginFlow(TPlatformClient &client, TSecLoginFlow &secLogin, TuClientApp &app)
-        : FClient(client), FSecLogin(secLogin), FApp(app) {}
+    TLoginFlow(TPlatformClient &client, TSecLoginFlow &secLogin, IPlatformHost &host)
+        : FClient(client), FSecLogin(secLogin), FHost(host) {}
 
     // The start button while no one is logged in: the account and password boxes become the
     // remembered account and the session's password, and the login is sent. True when the
@@ -34,7 +34,7 @@ public:
 private:
     TPlatformClient &FClient;
     TSecLoginFlow &FSecLogin;
-    TuClientApp &FApp;
+    IPlatformHost &FHost;
 };
 
 } // namespace zelto

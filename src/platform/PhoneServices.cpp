@@ -1,10 +1,10 @@
 #include "platform/PhoneServices.h"
 
-#include "app/Notifier.h"
-#include "app/uLogin.h"
-#include "catalog/JsonRead.h"
+#include "base/JsonRead.h"
+#include "base/Notifier.h"
 #include "guard/MachineIdentity.h"
 #include "guard/uDiskSN.h"
+#include "platform/PlatformHost.h"
 #include "platform/PlatformRequest.h"
 #include "platform/PlatformSession.h"
 
@@ -29,11 +29,8 @@ bool TPhoneServices::PhoneCodeParam(int nType, const QString &PhoneNumber)
         session.code_type = ReadText(data, QStringLiteral("code_type"));
     session.sessionid = ReadText(data, QStringLiteral("sessionid"));
     session.phone_token = ReadText(data, QStringLiteral("token"));
-    if (nType == kPhoneCodeLogin && FApp.PhoneBtn) {
-        FApp.PhoneBtn->setEnabled(false);
-        FApp.PhoneBtn->setText(QStringLiteral("60"));
-        FApp.StartPhoneCountdown();
-    }
+    if (nType == kPhoneCodeLogin)
+        FHost.StartPhoneCountdown();
     return true;
 }
 

@@ -6,8 +6,8 @@
 // change with such a code, the real-name binding, and the phone registration.
 namespace zelto {
 
+class IPlatformHost;
 class TPlatformClient;
-class TuClientApp;
 
 // Phone-code kinds, sent as "type" and "code_type".
 inline constexpr int kPhoneCodeLogin = 5;        // phone-code login and password change
@@ -15,7 +15,7 @@ inline constexpr int kPhoneCodeRegistration = 1; // phone registration
 
 class TPhoneServices {
 public:
-    TPhoneServices(TPlatformClient &client, TuClientApp &app) : FClient(client), FApp(app) {}
+    TPhoneServices(TPlatformClient &client, IPlatformHost &host) : FClient(client), FHost(host) {}
 
     // Keeps the code's session id and token for the next login; a login code also starts
     // the main window's one-minute countdown on its phone-code button.
@@ -30,7 +30,7 @@ public:
 
 private:
     TPlatformClient &FClient;
-    TuClientApp &FApp;
+    IPlatformHost &FHost;
 };
 
 } // namespace zelto

@@ -1,8 +1,8 @@
 #include "platform/PlatformRequest.h"
 
-#include "app/Digests.h"
-#include "app/HttpClient.h"
-#include "app/LocalSettings.h"
+#include "base/Digests.h"
+#include "base/HttpClient.h"
+#include "base/LocalSettings.h"
 #include "deploy/Deployment.h"
 #include "guard/MachineIdentity.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LauncherConfiguration.h"
+#include "base/LauncherConfiguration.h"
 
 #include <QList>
 #include <QPair>

@@ -1,7 +1,7 @@
 #include "platform/SecLogin.h"
 
-#include "app/LocalSettings.h"
-#include "catalog/JsonRead.h"
+#include "base/JsonRead.h"
+#include "base/LocalSettings.h"
 #include "platform/PlatformRequest.h"
 #include "platform/PlatformSession.h"
 

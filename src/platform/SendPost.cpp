@@ -2,9 +2,9 @@
 // envelope.
 #include "platform/PlatformRequest.h"
 
-#include "app/HttpClient.h"
-#include "app/Notifier.h"
-#include "app/Trace.h"
+#include "base/HttpClient.h"
+#include "base/Notifier.h"
+#include "base/Trace.h"
 #include "platform/PlatformAnswer.h"
 #include "platform/PlatformSession.h"
 #include "platform/PlatformTrace.h"

@@ -1,16 +1,14 @@
 #include "platform/ThirdPartyLogin.h"
 
-#include "app/LocalSettings.h"
-#include "app/Trace.h"
-#include "app/uLogin.h"
-#include "catalog/JsonRead.h"
-#include "os/TickCount.h"
-#include "platform/Login.h"
+#include "base/JsonRead.h"
+#include "base/LocalSettings.h"
+#include "base/Trace.h"
 #include "platform/FRealName.h"
+#include "platform/Login.h"
 #include "platform/ModalDialog.h"
+#include "platform/PlatformHost.h"
 #include "platform/PlatformRequest.h"
 #include "platform/PlatformSession.h"
-#include "ui/uMainFrm.h"
 
 #include <QUrl>
 
@@ -43,9 +41,8 @@ void TThirdPartyLoginFlow::LoginQueryQQandWXUrl(int nType)
         Trace(QStringLiteral("第三方登录地址无效 %1").arg(url));
         return;
     }
-    FApp.FTimerQuyery.start();
-    FApp.QueryTickCount = os::TickCount();
-    FApp.OpenURL(url);
+    FHost.StartThirdPartyPoll();
+    FHost.OpenURL(url);
 }
 
 void TThirdPartyLoginFlow::LoginQueryQQandWXQuery()
@@ -64,7 +61,7 @@ void TThirdPartyLoginFlow::LoginQueryQQandWXQuery()
     if (!answered)
         return;
 
-    FApp.FTimerQuyery.stop();
+    FHost.StopThirdPartyPoll();
     const QJsonObject data = ParseLenientJson(dataText).value_or(QJsonObject());
     const int isReal = ReadInteger(data, QStringLiteral("is_real"));
     session.user_id = ReadText(data, QStringLiteral("user_id"));
@@ -82,11 +79,11 @@ void TThirdPartyLoginFlow::LoginQueryQQandWXQuery()
         const QString username = ReadText(*ext, QStringLiteral("username"));
         if (!username.isEmpty())
             session.account = username;
-        StartGameWithUserId(FApp);
+        StartGameWithUserId(FHost);
     }
     if (isReal == 0) {
-        TFrmRealName dialog(FServices, FApp.FMainForm);
-        FApp.CentreOverMainForm(dialog);
+        TFrmRealName dialog(FServices, FHost.MainForm());
+        FHost.CentreOverMainForm(dialog);
         RunModal(dialog);
     }
 }

@@ -6,17 +6,17 @@
 // launcher asks every three seconds, for at most a minute, whether the login has completed.
 namespace zelto {
 
+class IPlatformHost;
 class TPhoneServices;
 class TPlatformClient;
-class TuClientApp;
 
 inline constexpr int kThirdLoginWeChat = 1;
 inline constexpr int kThirdLoginQQ = 2;
 
 class TThirdPartyLoginFlow {
 public:
-    TThirdPartyLoginFlow(TPlatformClient &client, TPhoneServices &services, TuClientApp &app)
-        : FClient(client), FServices(services), FApp(app) {}
+    TThirdPartyLoginFlow(TPlatformClient &client, TPhoneServices &services, IPlatformHost &host)
+        : FClient(client), FServices(services), FHost(host) {}
 
     // Asks for the login address of a kind (kThirdLoginWeChat, kThirdLoginQQ) and, when the
     // answer has one, opens it and starts polling.
@@ -28,7 +28,7 @@ public:
 private:
     TPlatformClient &FClient;
     TPhoneServices &FServices;
-    TuClientApp &FApp;
+    IPlatformHost &FHost;
     bool FQueryRunning = false; // a slow answer must not let the next poll in
 };
 

@@ -2,9 +2,13 @@
 
 #include <QString>
 
+class QWidget;
+
 // What the classic account dialogs ask of the launcher: phone codes, the password change and
 // the phone registration go to the account platform; the recovery request is the gate's.
 namespace zelto {
+
+class TServerInfo;
 
 class IAccountRequests {
 public:
@@ -18,6 +22,15 @@ public:
     // The classic recovery request; its answer comes from the gate.
     virtual void SendGetBackPassWord(const QString &account, const QString &newPassword, const QString &birthday,
         const QString &answer2, const QString &question2, const QString &answer1, const QString &question1) = 0;
+};
+
+// Where the dialogs are shown, and the catalogue whose servers the registration lists.
+class IAccountDialogsHost {
+public:
+    virtual ~IAccountDialogsHost() = default;
+    // Places a dialog in the middle of the main window.
+    virtual void CentreOverMainForm(QWidget &dialog) const = 0;
+    virtual TServerInfo &ServerInfo() = 0;
 };
 
 } // namespace zelto

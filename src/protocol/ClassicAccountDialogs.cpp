@@ -1,6 +1,5 @@
 #include "protocol/ClassicAccountDialogs.h"
 
-#include "app/uLogin.h"
 #include "os/TickCount.h"
 #include "protocol/GateReplies.h"
 
@@ -8,32 +7,32 @@
 
 namespace zelto {
 
-TClassicAccountDialogs::TClassicAccountDialogs(TuClientApp &app)
-    : FrmNewAccount(app, os::TickCount)
-    , FRMChangePWD(app)
-    , frmGetBackPwd(app)
-    , m_app(app)
+TClassicAccountDialogs::TClassicAccountDialogs(IAccountRequests &requests, IAccountDialogsHost &host)
+    : FrmNewAccount(requests, os::TickCount)
+    , FRMChangePWD(requests)
+    , frmGetBackPwd(requests)
+    , m_host(host)
 {
 }
 
 void TClassicAccountDialogs::ShowNewAccount()
 {
-    m_app.CentreOverMainForm(FrmNewAccount);
-    FrmNewAccount.Initializa(&m_app.ServerInfo());
+    m_host.CentreOverMainForm(FrmNewAccount);
+    FrmNewAccount.Initializa(&m_host.ServerInfo());
     FrmNewAccount.show();
     FrmNewAccount.raise();
 }
 
 void TClassicAccountDialogs::ShowChangePwd()
 {
-    m_app.CentreOverMainForm(FRMChangePWD);
+    m_host.CentreOverMainForm(FRMChangePWD);
     FRMChangePWD.Initializa();
     ShowModal(FRMChangePWD);
 }
 
 void TClassicAccountDialogs::ShowGetBackPwd()
 {
-    m_app.CentreOverMainForm(frmGetBackPwd);
+    m_host.CentreOverMainForm(frmGetBackPwd);
     ShowModal(frmGetBackPwd);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Subsystems.h"
+#include "protocol/AccountRequests.h"
 #include "protocol/uChangPwd.h"
 #include "protocol/uGetBackPwd.h"
 #include "protocol/uNewAccount.h"
@@ -10,11 +10,23 @@
 // their confirm buttons back.
 namespace zelto {
 
-class TuClientApp;
+enum class TAccountDialog; // protocol/GateReplies.h
+
+// The classic account dialogs answered by the login gate.
+class IClassicAccountDialogs {
+public:
+    virtual ~IClassicAccountDialogs() = default;
+    virtual void ShowNewAccount() = 0;
+    virtual void ShowChangePwd() = 0;
+    virtual void ShowGetBackPwd() = 0;
+    // The login gate's answers close a dialog or give its confirm button back.
+    virtual void CloseDialog(TAccountDialog dialog) = 0;
+    virtual void EnableConfirm(TAccountDialog dialog) = 0;
+};
 
 class TClassicAccountDialogs final : public IClassicAccountDialogs {
 public:
-    explicit TClassicAccountDialogs(TuClientApp &app);
+    TClassicAccountDialogs(IAccountRequests &requests, IAccountDialogsHost &host);
 
     void ShowNewAccount() override;  // modeless, on top
     void ShowChangePwd() override;   // modal
@@ -30,7 +42,7 @@ private:
     // Application-modal, without a nested event loop: the call returns at once.
     void ShowModal(QDialog &dialog);
 
-    TuClientApp &m_app;
+    IAccountDialogsHost &m_host;
 };
 
 } // namespace zelto

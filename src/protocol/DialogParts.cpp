@@ -1,6 +1,6 @@
 #include "protocol/DialogParts.h"
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "ui/Edits.h"
 
 #include <QKeyEvent>

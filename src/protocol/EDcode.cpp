@@ -1,6 +1,6 @@
 #include "protocol/EDcode.h"
 
-#include "app/PasswordCodec.h"
+#include "base/PasswordCodec.h"
 #include "deploy/Deployment.h"
 #include "os/AnsiCodePage.h"
 

@@ -1,6 +1,6 @@
 #include "protocol/GateAddress.h"
 
-#include "app/NestedWait.h"
+#include "base/NestedWait.h"
 
 #include <QEventLoop>
 #include <QHostAddress>

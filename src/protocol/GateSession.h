@@ -1,12 +1,15 @@
 #pragma once
 
-#include "app/StatusLine.h"
-#include "app/Subsystems.h"
+#include "base/StatusLine.h"
 #include "protocol/GateAddress.h"
 #include "protocol/GateFrames.h"
 #include "protocol/uSocket.h"
 
 #include <QObject>
+#include <QPoint>
+
+class QComboBox;
+class QTreeWidgetItem;
 
 // The login-gate session: one connection to the chosen server's gate, kept while the launcher
 // runs. It tells the player whether the server is reachable, keeps the buttons that need a
@@ -14,9 +17,22 @@
 // gate's answers to the classic account requests.
 namespace zelto {
 
+class IClassicAccountDialogs;
 class TServerInfo;
 class TServerItem;
 class TuTreeView;
+
+// The login-gate session: connects to the chosen server and follows its state.
+class IGateSession {
+public:
+    virtual ~IGateSession() = default;
+    virtual void ConnectServer(QTreeWidgetItem *node) = 0;
+    virtual void TreeMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position) = 0;
+    virtual void TreeChangeNode(QTreeWidgetItem *node) = 0;
+    virtual void ServerComboboxChange(QComboBox *sender) = 0;
+    virtual bool Connected() const = 0;
+    virtual void CloseSocket() = 0;
+};
 
 // What the session needs of the application controller.
 class IGateHost {

@@ -1,7 +1,7 @@
 #include "protocol/GateToken.h"
 
-#include "app/Digests.h"
-#include "app/PasswordCodec.h"
+#include "base/Digests.h"
+#include "base/PasswordCodec.h"
 #include "deploy/Deployment.h"
 #include "protocol/WireText.h"
 

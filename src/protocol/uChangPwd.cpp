@@ -1,6 +1,6 @@
 #include "protocol/uChangPwd.h"
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "protocol/AccountRequests.h"
 #include "protocol/DialogParts.h"
 

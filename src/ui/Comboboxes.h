@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Resolutions.h"
+#include "base/Resolutions.h"
 #include "ui/SkinControl.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "ui/PictureButtons.h"
 
-#include "app/NestedWait.h"
+#include "base/NestedWait.h"
 #include "ui/IuApplication.h"
 
 #include <QApplication>

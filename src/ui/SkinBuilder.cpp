@@ -1,6 +1,6 @@
 #include "ui/SkinBuilder.h"
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "ui/uCliTypes.h"
 
 namespace zelto {

@@ -1,6 +1,6 @@
 #include "ui/SkinStream.h"
 
-#include "app/PasswordCodec.h"
+#include "base/PasswordCodec.h"
 #include "deploy/Deployment.h"
 
 namespace zelto {

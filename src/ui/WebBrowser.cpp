@@ -1,6 +1,6 @@
 #include "ui/WebBrowser.h"
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineView>

@@ -1,6 +1,6 @@
 #include "ui/uGameSetting.h"
 
-#include "app/LocalSettings.h"
+#include "base/LocalSettings.h"
 #include "os/Display.h"
 #include "ui/uSelPath.h"
 

@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 
 // The game settings dialog: window mode, resolution, vertical sync and 3D acceleration for
-// the game client (the display settings of app/LocalSettings.h). Its "重新设置Brel目录" link
+// the game client (the display settings of base/LocalSettings.h). Its "重新设置Brel目录" link
 // opens the game-directory dialog. OK applies every choice, the game folder's too; Cancel
 // changes nothing.
 namespace zelto {

@@ -1,9 +1,9 @@
 #include "ui/uMainFrm.h"
 
-#include "app/ConfigurationReader.h"
-#include "app/HomePath.h"
-#include "app/Trace.h"
-#include "app/uLogin.h"
+#include "base/ConfigurationReader.h"
+#include "base/HomePath.h"
+#include "base/Trace.h"
+#include "catalog/uServerList.h"
 #include "os/Display.h"
 #include "ui/SkinBuilder.h"
 #include "ui/SkinStream.h"
@@ -46,10 +46,10 @@ void PhoneButtonFollowsLoginSwitch(const TMainForm &window)
 
 } // namespace
 
-TMainForm::TMainForm(TSplashForm_Login_ZeltoPrime &shadow, TuClientApp *controller)
+TMainForm::TMainForm(TSplashForm_Login_ZeltoPrime &shadow, IMainFormHost *host)
     : TuForm(&shadow, "TMainForm")
     , m_shadow(shadow)
-    , m_controller(controller)
+    , m_host(host)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("MainForm"));
@@ -66,9 +66,9 @@ void TMainForm::FormCreate(const SkinReader &readSkin)
 {
     SetHomePath(QFileInfo(RunningExecutablePath()).absolutePath() + QLatin1Char('/'));
     LoadFromSkinData(readSkin);
-    if (m_controller) {
-        m_controller->FMainForm = this;
-        m_controller->Open();
+    if (m_host) {
+        m_host->SetMainForm(*this);
+        m_host->Open();
     }
 }
 
@@ -83,15 +83,15 @@ void TMainForm::LoadFromSkinData(const SkinReader &readSkin)
     } catch (...) {
         // What was read so far stays; the launcher goes on with it.
     }
-    if (m_controller)
-        m_controller->FMainForm = this;
+    if (m_host)
+        m_host->SetMainForm(*this);
     for (TuControl *control : SkinControlsOf(*this))
         BindControl(*control);
     // Taken once all is bound, so the phone-code button follows the switch wherever it is.
-    if (!m_controller)
+    if (!m_host)
         PhoneButtonFollowsLoginSwitch(*this);
-    else if (m_controller->LoginExchange)
-        m_controller->SetLoginPasswd();
+    else
+        m_host->SkinBound();
     // With a colour key the window covers only what its controls draw.
     setAttribute(Qt::WA_TranslucentBackground, ColourKeyed());
     m_shadow.FollowMainForm(geometry());
@@ -105,7 +105,7 @@ void TMainForm::BindControl(TuControl &control)
 {
     QWidget &widget = control.Widget();
     const QLatin1StringView name(control.ClassName());
-    TuClientApp *app = m_controller;
+    IMainFormHost *host = m_host;
     for (const char *gated : kGatedButtons) {
         if (name == QLatin1StringView(gated))
             widget.setEnabled(false);
@@ -114,66 +114,51 @@ void TMainForm::BindControl(TuControl &control)
         auto &browser = static_cast<TuWebBrowser &>(widget);
         browser.SetSilent(true);
         browser.SetRefuseNewWindows(true);
-        if (app)
-            app->WebBrowser = &browser;
+        if (host)
+            host->BindWebBrowser(browser);
     } else if (name == QLatin1StringView("TuURLButton")) {
         const auto &button = static_cast<TuURLButton &>(widget);
-        if (!app)
-            return;
-        switch (button.URLKind()) {
-        case TuURLKind::ukHomePage:
-            app->sHomePage = button.URL();
-            Trace(QStringLiteral("sHomePage (%1)").arg(button.URL()));
-            break;
-        case TuURLKind::ukPayPage:
-            app->sPayPage = button.URL();
-            Trace(QStringLiteral("sPayPage (%1)").arg(button.URL()));
-            break;
-        case TuURLKind::ukContactPage:
-            app->sContactPage = button.URL();
-            Trace(QStringLiteral("sContactPage (%1)").arg(button.URL()));
-            break;
-        case TuURLKind::ukCustom:
-            break;
-        }
+        if (host)
+            host->BindPage(button.URLKind(), button.URL());
     } else if (name == QLatin1StringView("TuCurProgressBar") || name == QLatin1StringView("TuAllProgressBar")) {
         auto &bar = static_cast<TuProgressBar &>(widget);
         bar.SetPosition(0);
         bar.SetMin(0);
         bar.SetMax(0);
-        if (app)
-            (name == QLatin1StringView("TuCurProgressBar") ? app->FTuCurProgressBar : app->FTuAllProgressBar) = &bar;
+        if (host) {
+            if (name == QLatin1StringView("TuCurProgressBar"))
+                host->BindCurProgressBar(bar);
+            else
+                host->BindAllProgressBar(bar);
+        }
     } else if (name == QLatin1StringView("TuInfLable")) {
         auto &label = static_cast<TuInfLable &>(widget);
         label.clear();
-        if (app)
-            app->FTuInfLable = &label;
+        if (host)
+            host->BindInfoLabel(label);
     } else if (name == QLatin1StringView("TuTreeView")) {
         BindTree(static_cast<TuTreeView &>(widget));
     } else if (name == QLatin1StringView("TuServerCombobox")) {
         auto &box = static_cast<TuServerCombobox &>(widget);
         box.clear();
-        if (app)
-            connect(&box, &QComboBox::activated, app, [app, &box] { app->ServerComboboxChange(&box); });
+        if (host)
+            host->BindServerCombobox(box);
     } else if (name == QLatin1StringView("TuResolutionCombobox")) {
         auto &box = static_cast<TuResolutionCombobox &>(widget);
         box.update();
         box.clear();
-        if (app) {
-            // Only the player's choices count, not the launcher filling the list.
-            connect(&box, &QComboBox::activated, app, [app, &box] { app->ResolutionComboboxChange(box); });
-            app->ResolutionCombobox = &box;
-        }
+        if (host)
+            host->BindResolutionCombobox(box);
     } else if (name == QLatin1StringView("TuIDEdit")) {
         Trace(QStringLiteral(u"绑定账号输入框事件"));
         BindEdit(static_cast<TuEdit &>(widget), false);
-        if (app)
-            app->EditID = &static_cast<TuEdit &>(widget);
+        if (host)
+            host->BindAccountEdit(static_cast<TuEdit &>(widget));
     } else if (name == QLatin1StringView("TuPWEdit")) {
         Trace(QStringLiteral(u"绑定密码输入框事件"));
         BindEdit(static_cast<TuEdit &>(widget), true);
-        if (app)
-            app->EditPW = &static_cast<TuEdit &>(widget);
+        if (host)
+            host->BindPasswordEdit(static_cast<TuEdit &>(widget));
     } else if (name == QLatin1StringView("TuImage")) {
         if (m_trueColour && TransparentColor() && widget.isVisibleTo(this)) {
             widget.hide();
@@ -182,34 +167,27 @@ void TMainForm::BindControl(TuControl &control)
     } else if (name == QLatin1StringView("TuPhoneBtn")) {
         auto &button = static_cast<TuPhoneBtn &>(widget);
         button.SetHint(button.text()); // the caption a countdown restores
-        if (app) {
-            app->PhoneBtn = &button;
-            connect(&button, &TuPhoneBtn::MouseDown, app, [app] { app->PhoneLbMouseDown(); });
-        }
+        if (host)
+            host->BindPhoneButton(button);
     } else if (name == QLatin1StringView("TLoginExchange")) {
-        if (app)
-            app->LoginExchange = &static_cast<TLoginExchange &>(widget);
+        if (host)
+            host->BindLoginExchange(static_cast<TLoginExchange &>(widget));
     }
 }
 
 void TMainForm::BindTree(TuTreeView &tree)
 {
     tree.clear();
-    TuClientApp *app = m_controller;
-    tree.SetNodeColour([app](const QTreeWidgetItem &node) -> std::optional<QColor> {
+    IMainFormHost *host = m_host;
+    tree.SetNodeColour([host](const QTreeWidgetItem &node) -> std::optional<QColor> {
         if (!node.parent())
             return QColor::fromRgb(kGroupColour);
-        if (const TServerItem *server = app ? app->ServerOfNode(node) : nullptr)
+        if (const TServerItem *server = host ? host->ServerOfNode(node) : nullptr)
             return QColor::fromRgb(server->Active ? kActiveServerColour : kInactiveServerColour);
         return std::nullopt;
     });
-    if (!app)
-        return;
-    tree.SetSelectionLocked([app] { return app->FAtCheckVer; });
-    connect(&tree, &QTreeWidget::currentItemChanged, app,
-        [app](QTreeWidgetItem *node) { app->TreeChangeNode(node); });
-    connect(&tree, &TuTreeView::MouseDown, app, &TuClientApp::TreeMouseDown);
-    app->TreeView = &tree;
+    if (host)
+        host->BindServerTree(tree);
 }
 
 void TMainForm::BindEdit(TuEdit &edit, bool keepsTextOnEntry)

@@ -5,15 +5,55 @@
 
 #include <functional>
 
+class QTreeWidgetItem;
+
 // The launcher's visible window. The program carries only its empty shell; everything the
 // player sees comes from the skin, read into the window when it is created and bound to the
 // application controller.
 namespace zelto {
 
-class TuClientApp;
+class TLoginExchange;
+class TMainForm;
+class TServerItem;
 class TSplashForm_Login_ZeltoPrime;
 class TuEdit;
+class TuInfLable;
+class TuPhoneBtn;
+class TuProgressBar;
+class TuResolutionCombobox;
+class TuServerCombobox;
 class TuTreeView;
+class TuWebBrowser;
+enum class TuURLKind;
+
+// What the main window binds its skin to: the application controller keeps the controls it
+// works with and hears the player's choices in them. A Bind call comes for each such control
+// of the skin, as the control is bound.
+class IMainFormHost {
+public:
+    virtual ~IMainFormHost() = default;
+    virtual void SetMainForm(TMainForm &form) = 0;
+    // Once, after the window has read its skin.
+    virtual void Open() = 0;
+    virtual void BindWebBrowser(TuWebBrowser &browser) = 0;
+    // The address of a home, pay or contact page button.
+    virtual void BindPage(TuURLKind kind, const QString &address) = 0;
+    virtual void BindCurProgressBar(TuProgressBar &bar) = 0;
+    virtual void BindAllProgressBar(TuProgressBar &bar) = 0;
+    virtual void BindInfoLabel(TuInfLable &label) = 0;
+    virtual void BindServerTree(TuTreeView &tree) = 0;
+    virtual void BindServerCombobox(TuServerCombobox &box) = 0;
+    virtual void BindResolutionCombobox(TuResolutionCombobox &box) = 0;
+    virtual void BindAccountEdit(TuEdit &edit) = 0;
+    virtual void BindPasswordEdit(TuEdit &edit) = 0;
+    virtual void BindPhoneButton(TuPhoneBtn &button) = 0;
+    virtual void BindLoginExchange(TLoginExchange &exchange) = 0;
+    // Every control of the skin is bound.
+    virtual void SkinBound() = 0;
+    // The server a node of the server tree stands for; none for a heading, or for a node
+    // whose server the catalogue no longer holds.
+    virtual const TServerItem *ServerOfNode(const QTreeWidgetItem &node) = 0;
+};
 
 class TMainForm final : public TuForm {
     Q_OBJECT
@@ -21,9 +61,10 @@ public:
     // Fills the window from a skin: the launcher's own, or one a test or the preview hands in.
     using SkinReader = std::function<void(TuCustomForm &window)>;
 
-    TMainForm(TSplashForm_Login_ZeltoPrime &shadow, TuClientApp *controller);
+    // Without a host (a skin preview) the window only shows the skin.
+    TMainForm(TSplashForm_Login_ZeltoPrime &shadow, IMainFormHost *host);
 
-    // Sets the home path, loads the skin, and opens the controller.
+    // Sets the home path, loads the skin, and opens the host.
     void FormCreate(const SkinReader &readSkin);
     void LoadFromSkinData(const SkinReader &readSkin);
 
@@ -50,7 +91,7 @@ private:
     void BindEdit(TuEdit &edit, bool keepsTextOnEntry);
 
     TSplashForm_Login_ZeltoPrime &m_shadow;
-    TuClientApp *m_controller;
+    IMainFormHost *m_host;
     bool m_trueColour = false;
     bool m_painted = false;
     TRequestedMoves m_movesByShadow;

@@ -1,10 +1,10 @@
 #include "ui/uSelPath.h"
 
-#include "app/Notifier.h"
-#include "app/PathHelpers.h"
-#include "app/Trace.h"
-#include "launch/BrelPath.h"
-#include "launch/GameClient.h"
+#include "base/BrelPath.h"
+#include "base/GameClient.h"
+#include "base/Notifier.h"
+#include "base/PathHelpers.h"
+#include "base/Trace.h"
 
 #include <QDebug>
 #include <QDir>

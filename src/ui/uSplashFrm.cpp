@@ -1,9 +1,9 @@
 #include "ui/uSplashFrm.h"
 
-#include "app/RunningClients.h"
-#include "app/Termination.h"
-#include "app/Trace.h"
-#include "app/uLogin.h"
+#include "base/RunningClients.h"
+#include "base/Termination.h"
+#include "base/Trace.h"
+#include "catalog/uServerList.h"
 #include "os/Processes.h"
 #include "ui/uCliTypes.h"
 #include "ui/uMainFrm.h"
@@ -23,9 +23,9 @@ constexpr int kTimerMs = 1000;
 
 } // namespace
 
-TSplashForm_Login_ZeltoPrime::TSplashForm_Login_ZeltoPrime(TuClientApp *controller)
+TSplashForm_Login_ZeltoPrime::TSplashForm_Login_ZeltoPrime(IShadowWindowHost *host)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
-    , m_controller(controller)
+    , m_host(host)
 {
     setObjectName(QStringLiteral("SplashForm_Login_ZeltoPrime"));
     setWindowTitle(QStringLiteral("SplashForm_Login_ZeltoPrime"));
@@ -99,7 +99,7 @@ void TSplashForm_Login_ZeltoPrime::BringToFront()
 void TSplashForm_Login_ZeltoPrime::TimerTimer()
 {
     QStringList &clients = RunningClients();
-    const int maxClient = m_controller ? m_controller->ServerInfo().MaxClient : TServerInfo().MaxClient;
+    const int maxClient = m_host ? m_host->MaxClient() : TServerInfo().MaxClient;
     for (qsizetype i = clients.size() - 1; i >= 0; --i) {
         if (os::ProcessRunning(clients.at(i).toLongLong()))
             continue;
@@ -107,11 +107,8 @@ void TSplashForm_Login_ZeltoPrime::TimerTimer()
         if (clients.size() < maxClient)
             show();
     }
-    if (m_controller && m_controller->AutoConnectPending) {
-        m_controller->AutoConnectPending = false;
-        if (m_controller->TreeView)
-            m_controller->ConnectServer(m_controller->TreeView->SelectedNode());
-    }
+    if (m_host)
+        m_host->ConnectPendingServer();
 }
 
 void TSplashForm_Login_ZeltoPrime::AppActivate()

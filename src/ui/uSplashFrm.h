@@ -15,12 +15,22 @@
 namespace zelto {
 
 class TMainForm;
-class TuClientApp;
+
+// What the shadow window's timer needs of the application controller.
+class IShadowWindowHost {
+public:
+    virtual ~IShadowWindowHost() = default;
+    // How many game clients may run at once (the catalogue's MaxClient).
+    virtual int MaxClient() const = 0;
+    // The automatic connect to the selected server, when the filling of the tree asked for it.
+    virtual void ConnectPendingServer() = 0;
+};
 
 class TSplashForm_Login_ZeltoPrime final : public QWidget {
     Q_OBJECT
 public:
-    explicit TSplashForm_Login_ZeltoPrime(TuClientApp *controller);
+    // Without a host (a skin preview) the window only prunes the running clients.
+    explicit TSplashForm_Login_ZeltoPrime(IShadowWindowHost *host);
 
     void SetMainForm(TMainForm *mainForm) { m_mainForm = mainForm; }
     // Caption from the launcher's title; follows the application's activation.
@@ -48,7 +58,7 @@ protected:
 private:
     void AppActivate();
 
-    TuClientApp *m_controller;
+    IShadowWindowHost *m_host;
     QPointer<TMainForm> m_mainForm;
     QTimer Timer;
     QImage m_picture;

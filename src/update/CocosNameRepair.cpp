@@ -1,7 +1,7 @@
 #include "update/CocosNameRepair.h"
 
-#include "app/PathHelpers.h"
-#include "app/Trace.h"
+#include "base/PathHelpers.h"
+#include "base/Trace.h"
 #include "os/AnsiCodePage.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "update/DownLoadFile.h"
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "os/ReplacedFile.h"
 #include "update/CocosNameRepair.h"
 #include "update/PackageTransfer.h"

@@ -1,8 +1,8 @@
 #include "update/DownLoads.h"
 
-#include "app/HttpClient.h"
-#include "app/TextRules.h"
-#include "app/Trace.h"
+#include "base/HttpClient.h"
+#include "base/TextRules.h"
+#include "base/Trace.h"
 #include "launch/FirstAid.h"
 #include "launch/GameEnvironment.h"
 #include "os/SystemBitness.h"

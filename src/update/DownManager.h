@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/Subsystems.h"
 #include "update/DownLoads.h"
 #include "update/DownRun.h"
 #include "update/TransferSpeed.h"
@@ -39,6 +38,16 @@ public:
     virtual void SetStatusColour(const QColor &colour) = 0;
     virtual std::optional<TBarValues> Bar(TDownBar bar) const = 0; // nothing when missing
     virtual void SetBar(TDownBar bar, const TBarValues &values) = 0;
+};
+
+// The game-client package downloader and its window.
+class IClientDownloader {
+public:
+    virtual ~IClientDownloader() = default;
+    static constexpr int kNormalRun = 0;   // the start-up pass's
+    static constexpr int kFirstAidRun = 1; // the first-aid button's
+    static constexpr int kRepairRun = 2;   // the repair button's: the main package again
+    virtual void OpenDown(int kind) = 0;
 };
 
 class TDownManager final : public QObject, public IClientDownloader {

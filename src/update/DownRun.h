@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/LauncherConfiguration.h"
-#include "launch/GameClient.h"
+#include "base/GameClient.h"
+#include "base/LauncherConfiguration.h"
 
 #include <QMutex>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "update/LauncherInstallation.h"
 
-#include "app/PathHelpers.h"
-#include "app/Trace.h"
-#include "launch/GameClient.h"
+#include "base/GameClient.h"
+#include "base/PathHelpers.h"
+#include "base/Trace.h"
 #include "update/UpdateFiles.h"
 
 #include <QDir>

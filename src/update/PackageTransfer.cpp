@@ -1,7 +1,7 @@
 #include "update/PackageTransfer.h"
 
-#include "app/HttpExchange.h"
-#include "app/NestedWait.h"
+#include "base/HttpExchange.h"
+#include "base/NestedWait.h"
 #include "deploy/Deployment.h"
 #include "update/SegmentPlan.h"
 #include "update/SegmentState.h"

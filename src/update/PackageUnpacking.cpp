@@ -1,6 +1,6 @@
 #include "update/PackageUnpacking.h"
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "update/ArchiveExtraction.h"
 
 namespace zelto {

@@ -1,6 +1,6 @@
 #include "update/PackageVersion.h"
 
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 #include "os/ReplacedFile.h"
 
 #include <QFile>

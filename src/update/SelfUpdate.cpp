@@ -1,7 +1,7 @@
 #include "update/SelfUpdate.h"
 
-#include "app/Guid.h"
-#include "app/Trace.h"
+#include "base/Guid.h"
+#include "base/Trace.h"
 #include "os/ReplacedFile.h"
 #include "os/TemporaryFolder.h"
 #include "update/UpdateFiles.h"

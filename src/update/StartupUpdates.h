@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/LauncherConfiguration.h"
-#include "app/Subsystems.h"
+#include "base/LauncherConfiguration.h"
 #include "update/UpdatePasses.h"
 
 #include <memory>
@@ -10,6 +9,18 @@
 // and installs itself there, replaces itself when the catalogue announces another build,
 // makes its desktop shortcut and runs the update passes.
 namespace zelto {
+
+// The launcher's installation into the game-client folder, its self-update and the update
+// passes over the catalogue's files.
+class IStartupUpdates {
+public:
+    virtual ~IStartupUpdates() = default;
+    virtual void InstallIntoClientFolder() = 0;
+    // True when a replacement has been started and the launcher must end.
+    virtual bool UpdateMySelf() = 0;
+    virtual void CreateDesktopShortcut() = 0;
+    virtual void RunUpdatePasses() = 0;   // on-demand registration, system and background passes
+};
 
 // What these steps need of the application controller besides the passes' needs.
 class IStartupUpdatesHost : public IUpdatePassHost {

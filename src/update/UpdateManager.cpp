@@ -1,7 +1,7 @@
 #include "update/UpdateManager.h"
 
-#include "app/Termination.h"
-#include "app/Trace.h"
+#include "base/Termination.h"
+#include "base/Trace.h"
 #include "update/UpdateFiles.h"
 
 namespace zelto {

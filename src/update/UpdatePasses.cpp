@@ -1,6 +1,6 @@
 #include "update/UpdatePasses.h"
 
-#include "app/Termination.h"
+#include "base/Termination.h"
 #include "update/UpdateManager.h"
 
 namespace zelto {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StatusLine.h"
+#include "base/StatusLine.h"
 #include "catalog/uServerList.h"
 
 #include <QString>

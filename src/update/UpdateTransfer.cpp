@@ -1,6 +1,6 @@
 #include "update/UpdateTransfer.h"
 
-#include "app/HttpClient.h"
+#include "base/HttpClient.h"
 
 #include <QFile>
 

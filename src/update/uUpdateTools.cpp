@@ -1,8 +1,8 @@
 #include "update/uUpdateTools.h"
 
-#include "app/Digests.h"
-#include "app/Guid.h"
-#include "app/Trace.h"
+#include "base/Digests.h"
+#include "base/Guid.h"
+#include "base/Trace.h"
 #include "deploy/Deployment.h"
 #include "os/TemporaryFolder.h"
 #include "update/ArchiveExtraction.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OpSim.h"
-#include "app/LocalSettings.h"
+#include "base/LocalSettings.h"
 #include "catalog/CatalogueRetrieval.h"
 #include "catalog/uServerList.h"
 #include "support/LocalState.h"

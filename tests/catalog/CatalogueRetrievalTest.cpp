@@ -1,6 +1,6 @@
 #include "CatalogueFixture.h"
 
-#include "launch/Xxtea.h"
+#include "base/Xxtea.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "catalog/JsonRead.h"
+#include "base/JsonRead.h"
 #include "catalog/uServerList.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "catalog/CatalogueSigning.h"
+#include "base/Xxtea.h"
 #include "catalog/ModListSubstitution.h"
 #include "catalog/ServerListEnvelope.h"
 #include "catalog/uModinfo.h"
 #include "deploy/Deployment.h"
-#include "launch/Xxtea.h"
 #include "os/AnsiCodePage.h"
 
 #include <gtest/gtest.h>

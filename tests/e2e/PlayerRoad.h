@@ -2,7 +2,7 @@
 
 #include "LauncherRun.h"
 #include "OpSim.h"
-#include "launch/GameClient.h"
+#include "base/GameClient.h"
 #include "support/LocalState.h"
 #include "support/PackageBuilders.h"
 

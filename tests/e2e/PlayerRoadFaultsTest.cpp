@@ -5,7 +5,7 @@
 #include "GateService.h"
 #include "support/ClientUpdate.h"
 
-#include "launch/GameClient.h"
+#include "base/GameClient.h"
 #include "support/EventWait.h"
 
 #include <QFile>

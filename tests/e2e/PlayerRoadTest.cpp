@@ -1,10 +1,10 @@
 #include "PlayerRoad.h"
 
 #include "GateService.h"
-#include "support/ClientUpdate.h"
 #include "PlatformCall.h"
+#include "base/PathHelpers.h"
 #include "deploy/Deployment.h"
-#include "app/PathHelpers.h"
+#include "support/ClientUpdate.h"
 #include "support/ForwardingProxy.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 // The start button's road through the real controller and its bound subsystems, with
 // zelto-probe as the client.
-#include "app/LocalSettings.h"
-#include "app/RunningClients.h"
-#include "app/Termination.h"
 #include "app/uLogin.h"
-#include "launch/BrelPath.h"
+#include "base/BrelPath.h"
+#include "base/LocalSettings.h"
+#include "base/RunningClients.h"
+#include "base/Termination.h"
 #include "platform/PlatformSession.h"
 #include "protocol/SelectedServer.h"
 

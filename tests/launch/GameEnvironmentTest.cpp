@@ -1,10 +1,11 @@
 #include "launch/GameEnvironment.h"
 
-#include "app/LocalSettings.h"
-#include "launch/BrelPath.h"
-#include "launch/GameType.h"
+#include "base/BrelPath.h"
+#include "base/GameType.h"
+#include "base/LocalSettings.h"
+#include "base/Xxtea.h"
+#include "launch/EncryptedFile.h"
 #include "launch/LaunchInspection.h"
-#include "launch/Xxtea.h"
 #include "platform/PlatformSession.h"
 
 #include "support/ClientKinds.h"

@@ -1,12 +1,12 @@
 #include "launch/GameStart.h"
 
-#include "app/LocalSettings.h"
-#include "app/PasswordCodec.h"
-#include "app/RunningClients.h"
+#include "base/BrelPath.h"
+#include "base/GameType.h"
+#include "base/LocalSettings.h"
+#include "base/PasswordCodec.h"
+#include "base/RunningClients.h"
 #include "catalog/uServerList.h"
-#include "launch/BrelPath.h"
 #include "launch/GameEnvironment.h"
-#include "launch/GameType.h"
 #include "launch/LaunchInspection.h"
 #include "platform/PlatformSession.h"
 

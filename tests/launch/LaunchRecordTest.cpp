@@ -1,6 +1,6 @@
 #include "launch/LaunchRecord.h"
 
-#include "app/PasswordCodec.h"
+#include "base/PasswordCodec.h"
 #include "catalog/uServerList.h"
 #include "launch/LaunchInspection.h"
 #include "os/AnsiCodePage.h"

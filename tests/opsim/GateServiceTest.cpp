@@ -1,7 +1,7 @@
 #include "GateService.h"
 #include "OpSim.h"
 #include "ScenarioRefusal.h"
-#include "app/HttpClient.h"
+#include "base/HttpClient.h"
 #include "protocol/GateToken.h"
 #include "support/EventWait.h"
 

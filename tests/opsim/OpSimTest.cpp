@@ -1,6 +1,6 @@
 #include "OpSim.h"
 #include "ScenarioRefusal.h"
-#include "app/HttpClient.h"
+#include "base/HttpClient.h"
 
 #include <gtest/gtest.h>
 

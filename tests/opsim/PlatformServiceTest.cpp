@@ -1,7 +1,7 @@
 #include "OpSim.h"
-#include "ScenarioRefusal.h"
 #include "PlatformService.h"
-#include "app/HttpClient.h"
+#include "ScenarioRefusal.h"
+#include "base/HttpClient.h"
 #include "deploy/Deployment.h"
 #include "platform/PlatformRequest.h"
 

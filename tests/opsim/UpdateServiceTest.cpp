@@ -2,7 +2,7 @@
 #include "ScenarioRefusal.h"
 #include "ServedContent.h"
 #include "UpdateService.h"
-#include "app/HttpClient.h"
+#include "base/HttpClient.h"
 #include "support/PackedLauncherFixture.h"
 #include "support/QtPrinters.h"
 #include "support/ToolRun.h"

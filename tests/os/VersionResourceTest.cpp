@@ -1,4 +1,4 @@
-#include "app/PathHelpers.h"
+#include "base/PathHelpers.h"
 #include "os/ExecutableVersion.h"
 #include "os/VersionInfoBlock.h"
 #include "support/PackedLauncherFixture.h"

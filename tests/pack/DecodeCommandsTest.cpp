@@ -1,9 +1,10 @@
 // zelto-pack decode-env and decode-launch as an operator runs them on what a launcher wrote.
-#include "app/PasswordCodec.h"
+#include "base/PasswordCodec.h"
+#include "base/Xxtea.h"
 #include "catalog/uServerList.h"
+#include "launch/EncryptedFile.h"
 #include "launch/GameEnvironment.h"
 #include "launch/LaunchInspection.h"
-#include "launch/Xxtea.h"
 
 #include "support/PackedLauncherFixture.h"
 #include "support/QtPrinters.h"

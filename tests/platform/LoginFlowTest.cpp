@@ -1,6 +1,6 @@
 #include "PlatformFixture.h"
 
-#include "app/LocalSettings.h"
+#include "base/LocalSettings.h"
 #include "guard/MachineIdentity.h"
 #include "platform/FSmallAccount.h"
 #include "ui/uCliTypes.h"

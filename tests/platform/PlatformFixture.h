@@ -4,6 +4,7 @@
 #include "PlatformCall.h"
 #include "PlatformService.h"
 #include "app/uLogin.h"
+#include "launch/GameStart.h"
 #include "platform/AccountPlatform.h"
 #include "platform/ModalDialog.h"
 #include "platform/PlatformSession.h"

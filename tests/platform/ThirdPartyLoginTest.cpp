@@ -1,6 +1,6 @@
 #include "PlatformFixture.h"
 
-#include "app/HttpClient.h"
+#include "base/HttpClient.h"
 #include "os/TickCount.h"
 #include "platform/FRealName.h"
 

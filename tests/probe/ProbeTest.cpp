@@ -2,11 +2,11 @@
 // with a launch argument, read back from its report.
 #include "ProbeReport.h"
 
-#include "app/PasswordCodec.h"
-#include "launch/GameClient.h"
+#include "base/GameClient.h"
+#include "base/PasswordCodec.h"
+#include "launch/EncryptedFile.h"
 #include "launch/GameEnvironment.h"
 #include "launch/LaunchInspection.h"
-#include "launch/Xxtea.h"
 
 #include "support/ClientKinds.h"
 #include "support/PackedLauncherFixture.h"

@@ -1,4 +1,4 @@
-#include "app/LauncherConfiguration.h"
+#include "base/LauncherConfiguration.h"
 #include "app/uLogin.h"
 #include "protocol/AccountRequests.h"
 #include "protocol/ClassicAccountDialogs.h"

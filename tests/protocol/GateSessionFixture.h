@@ -5,6 +5,7 @@
 #include "catalog/uServerList.h"
 #include "deploy/Deployment.h"
 #include "os/AnsiCodePage.h"
+#include "protocol/ClassicAccountDialogs.h"
 #include "protocol/GateReplies.h"
 #include "protocol/GateSession.h"
 #include "support/EventWait.h"

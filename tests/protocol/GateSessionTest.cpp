@@ -1,7 +1,7 @@
 #include "GateSessionFixture.h"
 
-#include "app/LocalSettings.h"
-#include "app/PasswordCodec.h"
+#include "base/LocalSettings.h"
+#include "base/PasswordCodec.h"
 #include "protocol/GateToken.h"
 #include "protocol/SelectedServer.h"
 #include "ui/Comboboxes.h"

@@ -1,5 +1,5 @@
-#include "app/Digests.h"
-#include "app/PasswordCodec.h"
+#include "base/Digests.h"
+#include "base/PasswordCodec.h"
 #include "protocol/GateToken.h"
 #include "protocol/WireText.h"
 

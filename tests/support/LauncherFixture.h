@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/LocalSettings.h"
 #include "app/uLogin.h"
+#include "base/LocalSettings.h"
 #include "support/EventWait.h"
 #include "support/FakeDisplay.h"
 #include "support/LocalState.h"

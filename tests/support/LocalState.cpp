@@ -1,11 +1,11 @@
 #include "support/LocalState.h"
 
-#include "app/ConfigurationReader.h"
-#include "app/LocalSettings.h"
-#include "app/RunningClients.h"
-#include "app/Termination.h"
-#include "launch/BrelPath.h"
-#include "launch/GameType.h"
+#include "base/BrelPath.h"
+#include "base/ConfigurationReader.h"
+#include "base/GameType.h"
+#include "base/LocalSettings.h"
+#include "base/RunningClients.h"
+#include "base/Termination.h"
 #include "platform/PlatformSession.h"
 #include "protocol/SelectedServer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppendedDataWriter.h"
-#include "app/LauncherConfiguration.h"
+#include "base/AppendedDataWriter.h"
+#include "base/LauncherConfiguration.h"
 #include "ui/ComponentTree.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launch/GameClient.h"
+#include "base/GameClient.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,6 +1,6 @@
 // Shared main of every test program: one QApplication for the whole run, offscreen, so
 // widget, timer, socket and HTTP tests all have an event loop.
-#include "app/Termination.h"
+#include "base/Termination.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "support/LauncherFixture.h"
 
-#include "app/PathHelpers.h"
-#include "launch/BrelPath.h"
+#include "base/BrelPath.h"
+#include "base/PathHelpers.h"
 #include "support/ProbeClient.h"
 #include "support/RecordingNotifier.h"
 #include "ui/uGameSetting.h"

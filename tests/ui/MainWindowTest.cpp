@@ -1,6 +1,8 @@
 #include "support/LauncherFixture.h"
 
+#include "launch/GameStart.h"
 #include "os/TickCount.h"
+#include "platform/AccountPlatform.h"
 #include "ui/LauncherPicture.h"
 #include "ui/SkinStream.h"
 

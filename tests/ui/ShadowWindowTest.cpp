@@ -1,6 +1,6 @@
 #include "support/LauncherFixture.h"
 
-#include "app/RunningClients.h"
+#include "base/RunningClients.h"
 
 #include <QCoreApplication>
 #include <QProcess>

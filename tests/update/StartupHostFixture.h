@@ -2,9 +2,9 @@
 
 #include "UpdateSourcesFixture.h"
 
+#include "app/StartupUpdatesHost.h"
 #include "support/LauncherFixture.h"
 #include "update/StartupUpdates.h"
-#include "update/StartupUpdatesHost.h"
 
 // A launcher window with the two progress bars, a status label and the close button, its controller, the
 // start-up updates over it and the update sources on loopback. The launcher's file is the

@@ -1,7 +1,7 @@
 #include "StartupHostFixture.h"
 
-#include "app/PathHelpers.h"
-#include "launch/BrelPath.h"
+#include "base/BrelPath.h"
+#include "base/PathHelpers.h"
 #include "os/AnsiCodePage.h"
 #include "support/EventWait.h"
 #include "support/PackageBuilders.h"

@@ -1,7 +1,7 @@
 #include "StartupHostFixture.h"
 
-#include "app/Termination.h"
-#include "launch/BrelPath.h"
+#include "base/BrelPath.h"
+#include "base/Termination.h"
 #include "support/ClientUpdate.h"
 #include "support/WindowSystemInput.h"
 

@@ -2,7 +2,7 @@
 
 #include "OpSim.h"
 #include "UpdateService.h"
-#include "app/Digests.h"
+#include "base/Digests.h"
 #include "support/LocalState.h"
 #include "support/PackedLauncherFixture.h"
 #include "support/QtPrinters.h"

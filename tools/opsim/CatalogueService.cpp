@@ -1,7 +1,7 @@
 #include "CatalogueService.h"
 #include "SectionReader.h"
 
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 #include "catalog/CatalogueSigning.h"
 #include "catalog/ModListSubstitution.h"
 #include "catalog/ServerListEnvelope.h"

@@ -1,7 +1,7 @@
 #include "GateService.h"
 
 #include "SectionReader.h"
-#include "app/Guid.h"
+#include "base/Guid.h"
 #include "deploy/Deployment.h"
 #include "os/AnsiCodePage.h"
 #include "protocol/GateFrames.h"

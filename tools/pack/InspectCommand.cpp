@@ -5,7 +5,7 @@
 #include "ConfigJson.h"
 #include "SkinSummary.h"
 
-#include "app/ConfigurationReader.h"
+#include "base/ConfigurationReader.h"
 #include "ui/SkinStream.h"
 
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "ConfigJson.h"
 #include "SkinFiles.h"
 
-#include "app/AppendedData.h"
-#include "app/AppendedDataWriter.h"
-#include "app/ConfigurationReader.h"
+#include "base/AppendedData.h"
+#include "base/AppendedDataWriter.h"
+#include "base/ConfigurationReader.h"
 #include "ui/SkinStream.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 #include "Command.h"
 #include "CommandLine.h"
 
-#include "catalog/JsonRead.h"
+#include "base/JsonRead.h"
 #include "catalog/ModListSubstitution.h"
 #include "catalog/ServerListEnvelope.h"
 

@@ -1,0 +1,7 @@
+#include "base/GameType.h"
+
+namespace zelto {
+
+QString GameType = QStringLiteral("brel");
+
+} // namespace zelto

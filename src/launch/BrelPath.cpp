@@ -1,7 +1,0 @@
-#include "launch/BrelPath.h"
-
-namespace zelto {
-
-QString g_sBrelPath;
-
-} // namespace zelto

@@ -1,7 +1,0 @@
-#include "launch/GameType.h"
-
-namespace zelto {
-
-QString GameType = QStringLiteral("brel");
-
-} // namespace zelto
