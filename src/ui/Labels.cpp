@@ -103,8 +103,8 @@ TuImage::TuImage(QWidget *parent)
 
 void TuImage::LoadPicture(const QByteArray &imageFile)
 {
-    m_pictureFile = imageFile;
-    DecodePicture();
+    m_original = QImage::fromData(imageFile);
+    ApplyTransparency();
     m_movie.reset();
     if (imageFile.startsWith("GIF8")) {
         auto movie = std::make_unique<QMovie>();
@@ -121,9 +121,9 @@ void TuImage::LoadPicture(const QByteArray &imageFile)
     ShapeChanged();
 }
 
-void TuImage::DecodePicture()
+void TuImage::ApplyTransparency()
 {
-    m_image = QImage::fromData(m_pictureFile);
+    m_image = m_original;
     if (!m_transparent || m_image.isNull() || m_image.hasAlphaChannel())
         return;
     // A picture without alpha is see-through where it has the colour of its bottom-left pixel.
@@ -158,7 +158,7 @@ bool TuImage::SetSkinProperty(const QString &name, const TComponentValue &value)
         if (read)
             *flag = *read;
         if (flag == &m_transparent)
-            DecodePicture();
+            ApplyTransparency();
         update();
         ShapeChanged();
         return read.has_value();

@@ -42,10 +42,11 @@ class TuImage final : public QWidget, public TuControl {
 public:
     explicit TuImage(QWidget *parent);
 
-    // The picture's image file as the skin carried it (empty when there is none).
-    QByteArray PictureFile() const { return m_pictureFile; }
     // The picture as decoded (the current frame of an animation), with its alpha.
     QImage Image() const;
+    // The picture's own pixels and alpha, without the colour key of Transparent. Decoded once,
+    // when the picture is loaded: the shadow window draws it at every move of the window.
+    const QImage &OriginalImage() const { return m_original; }
     bool Animated() const { return m_movie != nullptr; }
     void LoadPicture(const QByteArray &imageFile);
 
@@ -56,10 +57,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void DecodePicture();
+    void ApplyTransparency();
     QRect PictureRect(QSize pictureSize) const;
 
-    QByteArray m_pictureFile;
+    QImage m_original;
     QImage m_image;
     std::unique_ptr<QMovie> m_movie;
     bool m_stretch = false;

@@ -76,9 +76,8 @@ void TSplashForm_Login_ZeltoPrime::UpdateForm()
         if (!IsSkinClass(&control->Widget(), QLatin1StringView("TuImage")) || control->Tag() != kShadowTag)
             continue;
         const auto &image = static_cast<const TuImage &>(control->Widget());
-        const QImage decoded = QImage::fromData(image.PictureFile()); // the picture's own pixels and alpha
-        if (!decoded.isNull())
-            painter.drawImage(image.mapTo(m_mainForm, QPoint(0, 0)), decoded);
+        if (!image.OriginalImage().isNull())
+            painter.drawImage(image.mapTo(m_mainForm, QPoint(0, 0)), image.OriginalImage());
     }
     painter.end();
     m_picture = picture;
