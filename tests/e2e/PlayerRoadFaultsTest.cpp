@@ -103,6 +103,32 @@ TEST_F(PlayerRoad, APackageDownloadCutInTheMiddleResumesWhereItStopped)
     EXPECT_TRUE(InOrder(Events(), { "serverlist", "/files/mod_fgbrel.zip", "/files/mod_fgbrel.zip", "login" }));
 }
 
+// Killed while it downloads the client, the launcher fetches at its next start only what it
+// was missing: the segments it had finished stay in the package file, named by its state file.
+TEST_F(PlayerRoad, ALauncherKilledWhileDownloadingFetchesOnlyWhatIsMissingAtItsNextStart)
+{
+    QList<TPackageEntry> data;
+    for (int i = 0; i < 100; ++i)
+        data.append({ QStringLiteral("mod_fgbrel/data%1.bin").arg(i), QByteArray(256 * 1024, char('a' + i % 26)) });
+    ServeWithoutClient({ { "kind", "slow" }, { "bytesPerSecond", 2 << 20 } }, data);
+    const qint64 length = clientPackage.size();
+    {
+        const std::unique_ptr<TLauncherRun> killed = Start({ QStringLiteral("wait-exit") });
+        ASSERT_TRUE(WaitFor([&] { return PackageBytesSent() > length / 2; }, 60000));
+    }
+    ASSERT_TRUE(QFileInfo::exists(clientFolder + QStringLiteral("mod_fgbrel.zip.segments")));
+    ASSERT_FALSE(QFileInfo::exists(clientFolder + QStringLiteral("Game.exe")));
+    const qint64 fetched = PackageBytesSent();
+    simulator->SetFault(QStringLiteral("/files/mod_fgbrel.zip"), opsim::TFault {});
+
+    RunToEnd(WholeRoad());
+    ExpectClientStartedWithTheSession();
+    for (const TPackageEntry &entry : data)
+        EXPECT_EQ(QFileInfo(clientFolder + entry.name).size(), entry.data.size()) << entry.name.toStdString();
+    // What was sent but not yet written when the launcher died is fetched again, never the whole.
+    EXPECT_LT(PackageBytesSent() - fetched, length * 3 / 4);
+}
+
 // Killed while it unpacks the client, the launcher unpacks the package it kept again at its
 // next start, without fetching it, and only then starts the client.
 TEST_F(PlayerRoad, ALauncherKilledWhileUnpackingCompletesTheClientAtItsNextStart)
