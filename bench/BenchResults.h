@@ -5,11 +5,19 @@
 // A program that compares itself with a peer prints the ratio of the two real times too.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace zelto::bench {
+
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
 
 // One benchmark's real time an iteration, and its counters (bytes_per_second among them).
 struct TFigure {

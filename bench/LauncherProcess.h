@@ -87,12 +87,6 @@ inline double CpuSeconds(qint64 pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
-inline double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // A program started for the benchmark, with what it has written on its error output so far;
 // it ends with the object, and so does every process it started.
 class TStartedProgram {

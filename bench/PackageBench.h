@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace zelto::bench {
 
@@ -83,22 +84,32 @@ struct TPeakInput {
 
 // The operation's peak for a small and a large input, which must stay flat as the input
 // grows; for bench/run as results `key`.small_size, .small_peak, .size and .large_peak (MiB).
+// A peak depends on how the threads happen to be scheduled (buffers fill while the thread that
+// empties them waits), so each figure is the median of a few runs, the two inputs in turn.
 // False when a child run failed.
 inline bool MeasureAndPrintPeaks(const std::string &key, const char *operation, const TPeakInput &small,
                                  const TPeakInput &large)
 {
-    const qint64 smallPeak = ChildPeakKilobytes(small.arguments);
-    const qint64 largePeak = ChildPeakKilobytes(large.arguments);
-    std::printf("PEAK %s VmHWM: %.0f MiB input %.1f MiB, %.0f MiB input %.1f MiB\n", operation, double(small.bytes) / kMiB,
-                double(smallPeak) / 1024, double(large.bytes) / kMiB, double(largePeak) / 1024);
-    if (smallPeak < 0 || largePeak < 0) {
-        std::fprintf(stderr, "%s: a peak run failed\n", operation);
-        return false;
+    constexpr int kRuns = 3;
+    std::vector<double> smallPeaks, largePeaks;
+    for (int run = 0; run < kRuns; ++run) {
+        const qint64 smallPeak = ChildPeakKilobytes(small.arguments);
+        const qint64 largePeak = ChildPeakKilobytes(large.arguments);
+        if (smallPeak < 0 || largePeak < 0) {
+            std::fprintf(stderr, "%s: a peak run failed\n", operation);
+            return false;
+        }
+        smallPeaks.push_back(double(smallPeak) / 1024);
+        largePeaks.push_back(double(largePeak) / 1024);
     }
+    const double smallPeak = Median(smallPeaks);
+    const double largePeak = Median(largePeaks);
+    std::printf("PEAK %s VmHWM (median of %d): %.0f MiB input %.1f MiB, %.0f MiB input %.1f MiB\n", operation, kRuns,
+                double(small.bytes) / kMiB, smallPeak, double(large.bytes) / kMiB, largePeak);
     PrintResult(key + ".small_size", double(small.bytes) / kMiB, "MiB");
-    PrintResult(key + ".small_peak", double(smallPeak) / 1024, "MiB");
+    PrintResult(key + ".small_peak", smallPeak, "MiB");
     PrintResult(key + ".size", double(large.bytes) / kMiB, "MiB");
-    PrintResult(key + ".large_peak", double(largePeak) / 1024, "MiB");
+    PrintResult(key + ".large_peak", largePeak, "MiB");
     return true;
 }
 
