@@ -3,6 +3,7 @@
 #include "base/HttpExchange.h"
 #include "base/NestedWait.h"
 #include "deploy/Deployment.h"
+#include "os/PieceWrites.h"
 #include "update/SegmentPlan.h"
 #include "update/SegmentState.h"
 
@@ -30,11 +31,6 @@ constexpr int kStopPollMs = 50;
 // What one connection holds back while the disk catches up: memory stays flat however many
 // connections a package has and however large it is.
 constexpr qint64 kConnectionBufferBytes = 1024 * 1024;
-// A buffer goes to the file in pieces of this size. Whole 1 MiB writes make the kernel take
-// large page-cache folios, and on virtual machines that hand free memory back to their host
-// the first touch of those is slow: half of the 512 MiB installs took 2.5-6 s instead of 1 s,
-// almost all of it in the kernel's copy into the page cache.
-constexpr qint64 kWriteBytes = 64 * 1024;
 
 struct TContentRange {
     qint64 First = 0;
@@ -327,12 +323,7 @@ private:
 
     bool WriteAt(qint64 offset, const char *data, qint64 length)
     {
-        bool written = FFile.seek(offset);
-        for (qint64 at = 0; written && at < length; at += kWriteBytes) {
-            const qint64 piece = std::min(kWriteBytes, length - at);
-            written = FFile.write(data + at, piece) == piece;
-        }
-        if (written)
+        if (FFile.seek(offset) && os::WriteInPieces(FFile, QByteArrayView(data, length)))
             return true;
         Fail(QStringLiteral("cannot write %1: %2").arg(FFile.fileName(), FFile.errorString()),
             DiagnoseWriteFailure(FFolder, FState.Length - FDoneBytes));

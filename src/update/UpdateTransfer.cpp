@@ -1,6 +1,7 @@
 #include "update/UpdateTransfer.h"
 
 #include "base/HttpClient.h"
+#include "os/PieceWrites.h"
 
 #include <QFile>
 
@@ -50,7 +51,7 @@ TFileTransfer TransferToFile(const QString &url, const QString &path,
         return true;
     };
     request.OnData = [&](const QByteArray &piece) {
-        if (file.write(piece) != piece.size())
+        if (!os::WriteInPieces(file, piece))
             return false;
         transfer.Received += piece.size();
         if (onProgress)
