@@ -1,48 +1,29 @@
 #include "ui/WebBrowser.h"
 
 #include "base/Trace.h"
+#include "os/MemoryModule.h"
+#include "ui/NoticeView.h"
 
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QTimer>
+#include <QWidget>
 
 namespace zelto {
+
+QByteArrayView NoticeViewModuleImage(); // the module's bytes, written into the program by the build
+
 namespace {
 
-// A page that shows no script dialog when silent: alerts pass, questions get "no".
-class NoticePage final : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-    bool silent = false;
-
-protected:
-    void javaScriptAlert(const QUrl &origin, const QString &message) override
-    {
-        if (!silent)
-            QWebEnginePage::javaScriptAlert(origin, message);
-    }
-    bool javaScriptConfirm(const QUrl &origin, const QString &message) override
-    {
-        return !silent && QWebEnginePage::javaScriptConfirm(origin, message);
-    }
-    bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &defaultValue,
-        QString *result) override
-    {
-        return !silent && QWebEnginePage::javaScriptPrompt(origin, message, defaultValue, result);
-    }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
-};
-
-class NoticeView final : public QWebEngineView {
-public:
-    using QWebEngineView::QWebEngineView;
-    bool refuseNewWindows = false;
-
-protected:
-    QWebEngineView *createWindow(QWebEnginePage::WebWindowType type) override
-    {
-        return refuseNewWindows ? nullptr : QWebEngineView::createWindow(type);
-    }
-};
+// The module is loaded once, by the first browser that shows a page.
+const os::MemoryModuleSymbol &NoticeViewEntry()
+{
+    static const os::MemoryModuleSymbol entry = [] {
+        os::MemoryModuleSymbol loaded = os::LoadMemoryModuleSymbol(NoticeViewModuleImage(), "zelto-notice-view", kNewNoticeViewSymbol);
+        if (!loaded.address)
+            Trace(QStringLiteral(u"公告页浏览器无法载入：%1").arg(loaded.error));
+        return loaded;
+    }();
+    return entry;
+}
 
 } // namespace
 
@@ -66,9 +47,9 @@ void TuWebBrowser::SetRefuseNewWindows(bool refuse)
 
 void TuWebBrowser::ApplyBehaviour()
 {
-    if (auto *view = static_cast<NoticeView *>(m_view)) {
-        view->refuseNewWindows = m_refuseNewWindows;
-        static_cast<NoticePage *>(view->page())->silent = m_silent;
+    if (m_view) {
+        m_view->SetRefuseNewWindows(m_refuseNewWindows);
+        m_view->SetSilent(m_silent);
     }
 }
 
@@ -77,19 +58,21 @@ void TuWebBrowser::NavigateToStart()
     if (FOpenUrl.isEmpty())
         return;
     if (!m_view) {
-        auto *view = new NoticeView(this);
-        view->setPage(new NoticePage(view));
-        view->setContextMenuPolicy(Qt::NoContextMenu);
-        view->setGeometry(rect());
-        connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        const auto newView = reinterpret_cast<NewNoticeViewFunction>(NoticeViewEntry().address);
+        if (!newView) {
+            QTimer::singleShot(0, this, [this] { emit LoadFinished(false); });
+            return;
+        }
+        m_view = newView(this);
+        m_view->SetLoadFinished([this](bool ok) {
             Trace(QStringLiteral(u"公告页已载入 %1").arg(ok ? 1 : 0)); // the start-up benchmark waits for this line
             emit LoadFinished(ok);
         });
-        m_view = view;
         ApplyBehaviour();
-        view->show();
+        m_view->Widget().setGeometry(rect());
+        m_view->Widget().show();
     }
-    m_view->load(QUrl::fromUserInput(FOpenUrl));
+    m_view->Load(FOpenUrl);
 }
 
 bool TuWebBrowser::SetSkinProperty(const QString &name, const TComponentValue &value)
@@ -107,7 +90,7 @@ void TuWebBrowser::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_view)
-        m_view->setGeometry(rect());
+        m_view->Widget().setGeometry(rect());
 }
 
 } // namespace zelto

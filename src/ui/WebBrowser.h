@@ -4,12 +4,12 @@
 
 #include <QWidget>
 
-class QWebEngineView;
-
 // The embedded browser showing the operator's notice page. It is silent (no script dialogs)
-// and refuses every request to open a new window. The browser engine is started only when
-// the first page is shown, so the window appears without waiting for it.
+// and refuses every request to open a new window. The browser engine is loaded and started
+// only when the first page is shown, so the window appears without waiting for it.
 namespace zelto {
+
+class INoticeView;
 
 class TuWebBrowser final : public QWidget, public TuControl {
     Q_OBJECT
@@ -21,10 +21,9 @@ public:
     bool Silent() const { return m_silent; }
     void SetRefuseNewWindows(bool refuse);
     bool RefusesNewWindows() const { return m_refuseNewWindows; }
-    // Loads the start address the skin configured (nothing when it has none).
+    // Loads the start address the skin configured (nothing when it has none). When the
+    // browser engine cannot be loaded the area stays empty and LoadFinished(false) follows.
     void NavigateToStart();
-    // The engine's view once a page was asked for, else none.
-    QWebEngineView *View() const { return m_view; }
 
     bool SetSkinProperty(const QString &name, const TComponentValue &value) override;
 
@@ -40,7 +39,7 @@ private:
     QString FOpenUrl;
     bool m_silent = false;
     bool m_refuseNewWindows = false;
-    QWebEngineView *m_view = nullptr; // a child, created with the first page
+    INoticeView *m_view = nullptr; // its widget is a child, created with the first page
 };
 
 } // namespace zelto
