@@ -5,9 +5,12 @@
 #include "protocol/uGetBackPwd.h"
 #include "protocol/uNewAccount.h"
 
-// The three classic account dialogs, created once and reused: the register, change-password
-// and recovery buttons open them over the main window, the gate's answers close them or give
-// their confirm buttons back.
+#include <memory>
+
+// The three classic account dialogs, each created when first opened (building them cost the
+// start a third of its time) and reused: the register, change-password and recovery buttons
+// open them over the main window, the gate's answers close them or give their confirm buttons
+// back.
 namespace zelto {
 
 enum class TAccountDialog; // protocol/GateReplies.h
@@ -34,15 +37,22 @@ public:
     void CloseDialog(TAccountDialog dialog) override;
     void EnableConfirm(TAccountDialog dialog) override;
 
-    TFrmNewAccount FrmNewAccount;
-    TFRMChangePWD FRMChangePWD;
-    TfrmGetBackPwd frmGetBackPwd;
+    // The dialogs, created on first use.
+    TFrmNewAccount &FrmNewAccount();
+    TFRMChangePWD &FRMChangePWD();
+    TfrmGetBackPwd &frmGetBackPwd();
 
 private:
+    // The dialog, when it has been created.
+    QDialog *Created(TAccountDialog dialog) const;
     // Application-modal, without a nested event loop: the call returns at once.
     void ShowModal(QDialog &dialog);
 
+    IAccountRequests &m_requests;
     IAccountDialogsHost &m_host;
+    std::unique_ptr<TFrmNewAccount> m_newAccount;
+    std::unique_ptr<TFRMChangePWD> m_changePwd;
+    std::unique_ptr<TfrmGetBackPwd> m_getBackPwd;
 };
 
 } // namespace zelto

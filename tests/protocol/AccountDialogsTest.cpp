@@ -7,6 +7,7 @@
 #include "support/RecordingNotifier.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,8 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zelto {
 namespace {
@@ -294,28 +297,38 @@ TEST_F(AccountDialogsTest, TheControllerOpensTheDialogsAndTheGateAnswersReachThe
     testing::ScopedLocalState state;
     TuClientApp app{TLauncherConfiguration{}};
     auto &dialogs = static_cast<TClassicAccountDialogs &>(*app.AccountDialogs());
+    // Nothing is built before a dialog is opened; a gate answer for one never opened is no fault.
+    const auto dialogCount = [] {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        return std::count_if(widgets.begin(), widgets.end(), [](QWidget *widget) { return qobject_cast<QDialog *>(widget); });
+    };
+    const auto before = dialogCount();
+    dialogs.EnableConfirm(TAccountDialog::NewAccount);
+    dialogs.CloseDialog(TAccountDialog::NewAccount);
+    EXPECT_EQ(dialogCount(), before);
 
     app.ShowChangePwd();
-    EXPECT_TRUE(dialogs.FRMChangePWD.isVisible());
-    EXPECT_EQ(dialogs.FRMChangePWD.windowModality(), Qt::ApplicationModal);
-    dialogs.FRMChangePWD.btnOK->setEnabled(false);
+    EXPECT_EQ(dialogCount(), before + 1);
+    EXPECT_TRUE(dialogs.FRMChangePWD().isVisible());
+    EXPECT_EQ(dialogs.FRMChangePWD().windowModality(), Qt::ApplicationModal);
+    dialogs.FRMChangePWD().btnOK->setEnabled(false);
     dialogs.EnableConfirm(TAccountDialog::ChangePwd);
-    EXPECT_TRUE(dialogs.FRMChangePWD.btnOK->isEnabled());
+    EXPECT_TRUE(dialogs.FRMChangePWD().btnOK->isEnabled());
     dialogs.CloseDialog(TAccountDialog::ChangePwd);
-    EXPECT_FALSE(dialogs.FRMChangePWD.isVisible());
+    EXPECT_FALSE(dialogs.FRMChangePWD().isVisible());
 
     app.ShowGetBackPwd();
-    dialogs.frmGetBackPwd.btnOK->setEnabled(false);
+    dialogs.frmGetBackPwd().btnOK->setEnabled(false);
     dialogs.EnableConfirm(TAccountDialog::GetBackPwd);
-    EXPECT_TRUE(dialogs.frmGetBackPwd.btnOK->isEnabled());
+    EXPECT_TRUE(dialogs.frmGetBackPwd().btnOK->isEnabled());
     dialogs.CloseDialog(TAccountDialog::GetBackPwd);
-    EXPECT_FALSE(dialogs.frmGetBackPwd.isVisible());
+    EXPECT_FALSE(dialogs.frmGetBackPwd().isVisible());
 
     app.ShowNewAccount();
-    EXPECT_TRUE(dialogs.FrmNewAccount.isVisible());
-    EXPECT_EQ(dialogs.FrmNewAccount.FServerInfo, &app.ServerInfo());
+    EXPECT_TRUE(dialogs.FrmNewAccount().isVisible());
+    EXPECT_EQ(dialogs.FrmNewAccount().FServerInfo, &app.ServerInfo());
     dialogs.CloseDialog(TAccountDialog::NewAccount);
-    EXPECT_FALSE(dialogs.FrmNewAccount.isVisible());
+    EXPECT_FALSE(dialogs.FrmNewAccount().isVisible());
 
     // Without the account platform the password change reports that it is not available.
     EXPECT_FALSE(app.ChangePasswdParam(QStringLiteral("me"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")));
