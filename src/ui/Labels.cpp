@@ -1,9 +1,11 @@
 #include "ui/Labels.h"
 
-#include <QBitmap>
+#include "ui/OpaqueRegion.h"
+
 #include <QBuffer>
 #include <QPainter>
 #include <QStyle>
+#include <QThreadPool>
 
 namespace zelto {
 
@@ -84,7 +86,7 @@ QRegion TuLable::OpaqueShape() const
     QImage drawn(size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     const_cast<TuLable *>(this)->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
-    return QRegion(QBitmap::fromImage(drawn.createAlphaMask()));
+    return OpaqueRegion(drawn);
 }
 
 TuInfLable::TuInfLable(QWidget *parent)
@@ -101,10 +103,18 @@ TuImage::TuImage(QWidget *parent)
     WindowDragger::Install(*this);
 }
 
+// A picture still being decoded is waited for: the worker must not outlive the application.
+TuImage::~TuImage()
+{
+    if (m_decoding.valid())
+        m_decoding.wait();
+}
+
 void TuImage::LoadPicture(const QByteArray &imageFile)
 {
-    m_original = QImage::fromData(imageFile);
-    ApplyTransparency();
+    auto decoded = std::make_shared<std::promise<QImage>>();
+    m_decoding = decoded->get_future();
+    QThreadPool::globalInstance()->start([decoded, imageFile] { decoded->set_value(QImage::fromData(imageFile)); });
     m_movie.reset();
     if (imageFile.startsWith("GIF8")) {
         auto movie = std::make_unique<QMovie>();
@@ -121,7 +131,21 @@ void TuImage::LoadPicture(const QByteArray &imageFile)
     ShapeChanged();
 }
 
-void TuImage::ApplyTransparency()
+void TuImage::Settle() const
+{
+    if (!m_decoding.valid())
+        return;
+    m_original = m_decoding.get();
+    ApplyTransparency();
+}
+
+const QImage &TuImage::OriginalImage() const
+{
+    Settle();
+    return m_original;
+}
+
+void TuImage::ApplyTransparency() const
 {
     m_image = m_original;
     if (!m_transparent || m_image.isNull() || m_image.hasAlphaChannel())
@@ -138,7 +162,11 @@ void TuImage::ApplyTransparency()
     }
 }
 
-QImage TuImage::Image() const { return m_movie ? m_movie->currentImage() : m_image; }
+QImage TuImage::Image() const
+{
+    Settle();
+    return m_movie ? m_movie->currentImage() : m_image;
+}
 
 bool TuImage::SetSkinProperty(const QString &name, const TComponentValue &value)
 {
@@ -157,7 +185,7 @@ bool TuImage::SetSkinProperty(const QString &name, const TComponentValue &value)
         const auto read = BooleanValue(value);
         if (read)
             *flag = *read;
-        if (flag == &m_transparent)
+        if (flag == &m_transparent && !m_decoding.valid()) // else it applies once decoded
             ApplyTransparency();
         update();
         ShapeChanged();
@@ -165,6 +193,7 @@ bool TuImage::SetSkinProperty(const QString &name, const TComponentValue &value)
     }
     if (name == QLatin1String("AutoSize")) {
         const auto read = BooleanValue(value);
+        Settle();
         if (read && *read && !m_image.isNull())
             resize(m_image.size());
         return read.has_value();
@@ -201,7 +230,7 @@ QRegion TuImage::OpaqueShape() const
     if (!image.hasAlphaChannel())
         return QRegion(placed) & rect();
     const QImage scaled = image.size() == placed.size() ? image : image.scaled(placed.size());
-    return QRegion(QBitmap::fromImage(scaled.createAlphaMask())).translated(placed.topLeft()) & rect();
+    return OpaqueRegion(scaled).translated(placed.topLeft()) & rect();
 }
 
 } // namespace zelto

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMovie>
 
+#include <future>
 #include <memory>
 
 // Texts and pictures of a skin. A press on any of them drags the window that owns it.
@@ -41,13 +42,17 @@ void SetTextColour(QLabel &label, const QColor &colour);
 class TuImage final : public QWidget, public TuControl {
 public:
     explicit TuImage(QWidget *parent);
+    ~TuImage() override;
 
     // The picture as decoded (the current frame of an animation), with its alpha.
     QImage Image() const;
-    // The picture's own pixels and alpha, without the colour key of Transparent. Decoded once,
-    // when the picture is loaded: the shadow window draws it at every move of the window.
-    const QImage &OriginalImage() const { return m_original; }
+    // The picture's own pixels and alpha, without the colour key of Transparent. Decoded once:
+    // the shadow window draws it whenever it composes its picture.
+    const QImage &OriginalImage() const;
     bool Animated() const { return m_movie != nullptr; }
+    // The picture is decoded on a worker thread meanwhile, and waited for when first needed:
+    // the window goes on building its other controls, and the pictures of a skin are its
+    // largest part to decode.
     void LoadPicture(const QByteArray &imageFile);
 
     bool SetSkinProperty(const QString &name, const TComponentValue &value) override;
@@ -57,11 +62,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void ApplyTransparency();
+    // Takes the decoded picture once it is needed.
+    void Settle() const;
+    void ApplyTransparency() const;
     QRect PictureRect(QSize pictureSize) const;
 
-    QImage m_original;
-    QImage m_image;
+    mutable std::future<QImage> m_decoding;
+    mutable QImage m_original;
+    mutable QImage m_image;
     std::unique_ptr<QMovie> m_movie;
     bool m_stretch = false;
     bool m_center = false;

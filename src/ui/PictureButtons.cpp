@@ -2,9 +2,9 @@
 
 #include "base/NestedWait.h"
 #include "ui/IuApplication.h"
+#include "ui/OpaqueRegion.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
@@ -41,13 +41,22 @@ TPictureButton::TPictureButton(QWidget *parent, const char *className)
     connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
 }
 
-void TPictureButton::SetPicture(TButtonPicture which, const QPixmap &picture)
+void TPictureButton::SetPictureFile(TButtonPicture which, const QByteArray &imageFile)
 {
-    m_pictures[size_t(which)] = picture;
+    m_pictures[size_t(which)] = QPixmap();
+    m_pictureFiles[size_t(which)] = imageFile;
     AppearanceMayHaveChanged();
 }
 
-const QPixmap &TPictureButton::Picture(TButtonPicture which) const { return m_pictures[size_t(which)]; }
+const QPixmap &TPictureButton::Picture(TButtonPicture which) const
+{
+    QByteArray &file = m_pictureFiles[size_t(which)];
+    if (!file.isEmpty()) {
+        m_pictures[size_t(which)].loadFromData(file);
+        file.clear();
+    }
+    return m_pictures[size_t(which)];
+}
 
 void TPictureButton::SetEnabledState(bool enabled)
 {
@@ -95,9 +104,7 @@ bool TPictureButton::SetSkinProperty(const QString &name, const TComponentValue 
             continue;
         if (value.kind != TValueKind::Binary)
             return false;
-        QPixmap picture;
-        picture.loadFromData(PictureFileFromData(value.bytes));
-        SetPicture(property.which, picture);
+        SetPictureFile(property.which, PictureFileFromData(value.bytes));
         return true;
     }
     return TuControl::SetSkinProperty(name, value);
@@ -111,7 +118,7 @@ QRegion TPictureButton::OpaqueShape() const
     const QRect placed = QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, shown.size(), rect());
     if (!shown.hasAlphaChannel())
         return QRegion(placed) & rect();
-    return QRegion(shown.mask()).translated(placed.topLeft()) & rect();
+    return OpaqueRegion(shown.toImage()).translated(placed.topLeft()) & rect();
 }
 
 void TPictureButton::paintEvent(QPaintEvent *)

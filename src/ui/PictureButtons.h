@@ -18,7 +18,9 @@ class TPictureButton : public QAbstractButton, public TuControl {
 public:
     TPictureButton(QWidget *parent, const char *className);
 
-    void SetPicture(TButtonPicture which, const QPixmap &picture);
+    // A picture is kept as its image file and decoded when first asked for: most buttons show
+    // no hot, down or disabled picture before the window's first paint.
+    void SetPictureFile(TButtonPicture which, const QByteArray &imageFile);
     const QPixmap &Picture(TButtonPicture which) const;
     // The picture shown now, by the rule the skins rely on.
     TButtonPicture ShownPicture() const;
@@ -47,7 +49,8 @@ protected:
     void AppearanceMayHaveChanged();
 
 private:
-    std::array<QPixmap, 4> m_pictures;
+    mutable std::array<QPixmap, 4> m_pictures;
+    mutable std::array<QByteArray, 4> m_pictureFiles; // given, not yet decoded
     TButtonPicture m_lastShown = TButtonPicture::Normal;
     bool m_busy = false;
     bool m_enabledAfterCall = true;

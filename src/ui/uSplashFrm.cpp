@@ -7,13 +7,15 @@
 #include "os/Processes.h"
 #include "ui/uCliTypes.h"
 #include "ui/uMainFrm.h"
+#include "ui/OpaqueRegion.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QPainter>
+
+#include <vector>
 
 namespace zelto {
 namespace {
@@ -62,28 +64,41 @@ void TSplashForm_Login_ZeltoPrime::FollowMainForm(const QRect &geometry)
     if (geometry.topLeft() != pos())
         m_movesByMainForm.Expect(geometry.topLeft());
     setGeometry(geometry);
-    UpdateForm();
+    // A move changes nothing in the picture, which is drawn in the main window's coordinates.
+    if (geometry.size() != m_composedSize)
+        UpdateForm();
 }
 
 void TSplashForm_Login_ZeltoPrime::UpdateForm()
 {
     if (!m_mainForm || !m_mainForm->TrueColour())
         return;
-    QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
+    m_composedSize = size();
+    std::vector<const TuImage *> tagged;
     for (TuControl *control : SkinControlsOf(*m_mainForm)) {
         if (!IsSkinClass(&control->Widget(), QLatin1StringView("TuImage")) || control->Tag() != kShadowTag)
             continue;
         const auto &image = static_cast<const TuImage &>(control->Widget());
         if (!image.OriginalImage().isNull())
-            painter.drawImage(image.mapTo(m_mainForm, QPoint(0, 0)), image.OriginalImage());
+            tagged.push_back(&image);
     }
+    update();
+    if (tagged.empty()) {
+        // Nothing to draw: composing a window-sized picture and its mask took 2-3 ms of the
+        // start for nothing.
+        m_picture = QImage();
+        clearMask();
+        return;
+    }
+    QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    for (const TuImage *image : tagged)
+        painter.drawImage(image->mapTo(m_mainForm, QPoint(0, 0)), image->OriginalImage());
     painter.end();
     m_picture = picture;
     // Without a compositor the see-through part must still let clicks and the desktop through.
-    setMask(QBitmap::fromImage(m_picture.createAlphaMask()));
-    update();
+    setMask(OpaqueRegion(m_picture));
 }
 
 void TSplashForm_Login_ZeltoPrime::BringToFront()

@@ -62,6 +62,7 @@ private:
     QPointer<TMainForm> m_mainForm;
     QTimer Timer;
     QImage m_picture;
+    QSize m_composedSize; // the window size the picture was drawn for
     bool m_destroying = false;
     TRequestedMoves m_movesByMainForm;
 };

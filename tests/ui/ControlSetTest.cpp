@@ -15,12 +15,7 @@ namespace {
 using testing::BinaryValue;
 using testing::PngOf;
 
-QPixmap Solid(const QColor &colour, QSize size = QSize(40, 20))
-{
-    QPixmap pixmap(size);
-    pixmap.fill(colour);
-    return pixmap;
-}
+QByteArray Solid(const QColor &colour) { return PngOf(colour, QSize(40, 20)); }
 
 template <typename T>
 std::unique_ptr<T> Create(const char *className, QWidget &parent)
@@ -73,19 +68,22 @@ TEST_P(PictureRule, ChoosesThePictureTheSkinsRelyOn)
     std::unique_ptr<TPictureButton> button = c.checkButton
         ? std::unique_ptr<TPictureButton>(Create<TLoginExchange>("TLoginExchange", parent))
         : std::unique_ptr<TPictureButton>(Create<TuImageButton>("TuImageButton", parent));
-    button->SetPicture(TButtonPicture::Normal, Solid(Qt::red));
+    button->SetPictureFile(TButtonPicture::Normal, Solid(Qt::red));
     if (c.withHot)
-        button->SetPicture(TButtonPicture::Hot, Solid(Qt::green));
+        button->SetPictureFile(TButtonPicture::Hot, Solid(Qt::green));
     if (c.withDown)
-        button->SetPicture(TButtonPicture::Down, Solid(Qt::blue));
+        button->SetPictureFile(TButtonPicture::Down, Solid(Qt::blue));
     if (c.withDisabled)
-        button->SetPicture(TButtonPicture::Disabled, Solid(Qt::gray));
+        button->SetPictureFile(TButtonPicture::Disabled, Solid(Qt::gray));
     if (auto *check = dynamic_cast<TCheckImageButton *>(button.get()))
         check->SetCheck(c.checked);
     button->setEnabled(c.enabled);
     button->setDown(c.down);
     button->setAttribute(Qt::WA_UnderMouse, c.hot);
     EXPECT_EQ(button->ShownPicture(), c.expected) << c.what;
+    EXPECT_EQ(button->Picture(c.expected).toImage().pixelColor(0, 0), QColor(c.expected == TButtonPicture::Normal ? Qt::red
+            : c.expected == TButtonPicture::Hot ? Qt::green : c.expected == TButtonPicture::Down ? Qt::blue : Qt::gray))
+        << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PictureRule, ::testing::Values(
@@ -308,6 +306,28 @@ TEST(Image, AnimatedGifStartsAnimatingOnceLoaded)
         EXPECT_FALSE(image->Image().isNull()) << c.what;
         EXPECT_EQ(image->Animated(), c.animated) << c.what;
     }
+}
+
+// The picture is decoded on a worker thread: what the skin sets right after it still applies
+// to it, and a picture loaded again replaces the one still being decoded.
+TEST(Image, PropertiesSetWhileThePictureIsDecodedApplyToIt)
+{
+    QWidget parent;
+    auto image = Create<TuImage>("TuImage", parent);
+    image->resize(1, 1);
+    QImage keyed(40, 30, QImage::Format_RGB32);
+    keyed.fill(Qt::green);
+    keyed.setPixelColor(0, 29, Qt::blue); // the colour key: the bottom-left pixel
+    keyed.setPixelColor(5, 5, Qt::blue);
+    image->LoadPicture(PngOf(Qt::red, { 3, 3 }));
+    image->LoadPicture(PngOf(keyed));
+    ASSERT_TRUE(image->SetSkinProperty(QStringLiteral("Transparent"), testing::BoolValue(true)));
+    ASSERT_TRUE(image->SetSkinProperty(QStringLiteral("AutoSize"), testing::BoolValue(true)));
+    EXPECT_EQ(image->size(), QSize(40, 30));
+    const QImage shown = image->Image();
+    EXPECT_EQ(shown.pixelColor(5, 5).alpha(), 0);
+    EXPECT_EQ(shown.pixelColor(6, 5), QColor(Qt::green));
+    EXPECT_EQ(image->OriginalImage().pixelColor(5, 5), QColor(Qt::blue));
 }
 
 TEST(ResolutionCombobox, DrawsFlatFrameAndButtonPictureWithoutThreeDBorder)

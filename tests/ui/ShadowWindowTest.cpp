@@ -22,12 +22,10 @@ protected:
     }
 };
 
-TEST_F(ShadowWindow, WithoutTaggedPicturesItIsFullyTransparent)
+TEST_F(ShadowWindow, WithoutTaggedPicturesItDrawsNothingAndMasksNothing)
 {
-    const QImage picture = shadow->Picture();
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.size(), main->size());
-    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2).alpha(), 0);
+    EXPECT_TRUE(shadow->Picture().isNull());
+    EXPECT_TRUE(shadow->mask().isEmpty());
 }
 
 TEST_F(ShadowWindow, EndedClientsAreDroppedAndTheLauncherComesBack)
