@@ -25,9 +25,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QTimer>
 
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -177,6 +179,10 @@ int RunLauncher(QApplication &app)
     options.addOption(preview);
     options.process(app);
 
+    // Reading the system's font configuration takes the first control that shows text about
+    // 5 ms; a worker thread does it while the configuration and the skin are read. Every way
+    // out of here waits for it (the future's end), before the application object goes.
+    const std::future<void> fontsRead = std::async(std::launch::async, [] { QFontDatabase::families(); });
     if (!InitialiseModules())
         return 0;
     Trace(QStringLiteral(u"程序启动 %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
