@@ -7,8 +7,8 @@
 
 #include <memory>
 
-// The three classic account dialogs, each created when first opened (building them cost the
-// start a third of its time) and reused: the register, change-password and recovery buttons
+// The three classic account dialogs, each created when first opened (building them with the
+// controller took 7-9 ms of the start) and reused: the register, change-password and recovery buttons
 // open them over the main window, the gate's answers close them or give their confirm buttons
 // back.
 namespace zelto {

@@ -112,6 +112,8 @@ TuImage::~TuImage()
 
 void TuImage::LoadPicture(const QByteArray &imageFile)
 {
+    if (m_decoding.valid())
+        m_decoding.wait(); // the picture it replaces, for the same reason
     auto decoded = std::make_shared<std::promise<QImage>>();
     m_decoding = decoded->get_future();
     QThreadPool::globalInstance()->start([decoded, imageFile] { decoded->set_value(QImage::fromData(imageFile)); });

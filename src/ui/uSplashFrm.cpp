@@ -5,9 +5,9 @@
 #include "base/Trace.h"
 #include "catalog/uServerList.h"
 #include "os/Processes.h"
+#include "ui/OpaqueRegion.h"
 #include "ui/uCliTypes.h"
 #include "ui/uMainFrm.h"
-#include "ui/OpaqueRegion.h"
 
 #include <QApplication>
 #include <QDialog>
