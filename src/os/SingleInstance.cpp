@@ -4,15 +4,22 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelto::os {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kListenRetryMs = 50;
-constexpr int kLockTakeOverAfterMs = 0; // only a dead owner gives up the lock
+constexpr mode_t kOwnerReadWrite = 0600;
+constexpr int kLockAttempts = 5;
 const QByteArray kRaiseRequest = "raise\n";
 
 // A Unix socket path holds at most 107 bytes; the temporary folder takes part of that (a
@@ -25,12 +32,20 @@ constexpr int kLongestPlainName = 60;
 SingleInstance::SingleInstance(const QString &instanceName, QObject *parent)
     : QObject(parent)
     , m_serverPath(TemporaryFolder() + ServerNameFor(instanceName))
-    , m_lock(m_serverPath + QStringLiteral(".lock"))
 {
-    m_lock.setStaleLockTime(kLockTakeOverAfterMs);
 }
 
-SingleInstance::~SingleInstance() = default;
+// The lock file goes while it is still locked: a launcher that opened it a moment before finds
+// it gone once it holds the lock, and tries anew (LockedFile).
+SingleInstance::~SingleInstance()
+{
+    if (m_lockFile < 0)
+        return;
+    unlink(QFile::encodeName(LockPath()).constData());
+    close(m_lockFile);
+}
+
+QString SingleInstance::LockPath() const { return m_serverPath + QStringLiteral(".lock"); }
 
 QString SingleInstance::ServerNameFor(const QString &instanceName)
 {
@@ -42,9 +57,33 @@ QString SingleInstance::ServerNameFor(const QString &instanceName)
     return QStringLiteral("_Zelto_LOGIN_") + QString::fromLatin1(digest.toHex());
 }
 
+// The lock file, open and locked, or -1 when another process holds it (or it cannot be made).
+int SingleInstance::LockedFile() const
+{
+    const QByteArray path = QFile::encodeName(LockPath());
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        const int file = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, kOwnerReadWrite);
+        if (file < 0)
+            return -1;
+        if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+            close(file);
+            return -1;
+        }
+        struct stat locked {}, named {};
+        if (fstat(file, &locked) == 0 && stat(path.constData(), &named) == 0 && locked.st_dev == named.st_dev
+            && locked.st_ino == named.st_ino)
+            return file;
+        close(file); // the holder removed it as it ended
+    }
+    return -1;
+}
+
 bool SingleInstance::Claim()
 {
-    if (!m_lock.tryLock(0))
+    if (m_lockFile >= 0)
+        return true;
+    m_lockFile = LockedFile();
+    if (m_lockFile < 0)
         return false;
     QLocalServer::removeServer(m_serverPath); // a socket left by a crashed owner
     m_server = std::make_unique<QLocalServer>();

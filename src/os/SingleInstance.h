@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -12,8 +11,9 @@
 // user's launcher is no second instance. The first instance holds the lock and listens; a
 // later one finds the lock held (or the server answering), asks the first to come to the
 // front and ends. The lock is taken at the test itself, so that launchers started together
-// (a double click) cannot both pass it. A lock left by a crashed process is taken over, and
-// its stale socket removed.
+// (a double click) cannot both pass it. It is a lock the system holds for the process
+// (flock), so a crashed owner leaves none behind: its file is simply taken over, and its stale
+// socket removed.
 namespace zelto::os {
 
 class SingleInstance final : public QObject {
@@ -38,9 +38,11 @@ signals:
 
 private:
     void OnNewConnection();
+    QString LockPath() const;
+    int LockedFile() const;
 
     QString m_serverPath;
-    QLockFile m_lock;
+    int m_lockFile = -1; // open, and locked, while this process holds the name
     std::unique_ptr<QLocalServer> m_server;
 };
 

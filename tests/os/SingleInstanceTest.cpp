@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,41 @@ TEST_F(SingleInstanceTest, LockOfADeadProcessAndItsSocketAreTakenOver)
 
     SingleInstance instance(name);
     EXPECT_TRUE(instance.Claim());
+}
+
+// The lock belongs to the process holding it: while another process (here flock(1)) holds it
+// the name is taken, and once that process is killed it is free, with no stale file to judge.
+TEST_F(SingleInstanceTest, TheLockIsHeldExactlyAsLongAsItsProcessLives)
+{
+    const QString name = QStringLiteral("_Zelto_LOGIN_Killed");
+    QDir().mkpath(state.TemporaryFolder());
+    const QString lockPath = state.TemporaryFolder() + SingleInstance::ServerNameFor(name) + QStringLiteral(".lock");
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), { QStringLiteral("--exclusive"), QStringLiteral("--close"), lockPath,
+                                              QStringLiteral("--command"), QStringLiteral("echo held; sleep 30") });
+    ASSERT_TRUE(holder.waitForReadyRead(5000));
+
+    SingleInstance blocked(name);
+    EXPECT_FALSE(blocked.Claim());
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    SingleInstance instance(name);
+    EXPECT_TRUE(instance.Claim());
+}
+
+// A launcher that ends takes its lock file away; the next one makes it anew.
+TEST_F(SingleInstanceTest, AnEndedInstanceLeavesNoLockFileAndItsNameIsFree)
+{
+    const QString name = QStringLiteral("_Zelto_LOGIN_Ended");
+    {
+        SingleInstance first(name);
+        ASSERT_TRUE(first.Claim());
+    }
+    EXPECT_TRUE(QDir(state.TemporaryFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+    SingleInstance second(name);
+    EXPECT_TRUE(second.Claim());
+    SingleInstance third(name);
+    EXPECT_FALSE(third.Claim());
 }
 
 // Another user's launcher of the same title is no second instance of this user's: each user
