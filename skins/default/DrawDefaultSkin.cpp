@@ -2,6 +2,7 @@
 // shadow, the logo, and every state picture of the skin's buttons. Run with the folder as
 // the only argument; the text skin next to this file names the pictures it writes.
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -10,6 +11,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QRandomGenerator>
+
+#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -341,9 +344,39 @@ QImage DropArrow(QSize size, const QColor &background)
     return image;
 }
 
+// Written without PNG row filters: the launcher decodes the window-sized background before
+// its first paint, and unfiltered rows decode in 2.0 ms where Qt's adaptive filtering (Paeth
+// rows) took 6.5 ms, for 56 KB instead of 50 KB.
+bool WriteUnfilteredPng(const QImage &image, const QString &path)
+{
+    const QImage rows = image.convertToFormat(QImage::Format_RGBA8888);
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    // libpng reports a write error by jumping back here.
+    if (!info || setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, rows.width(), rows.height(), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    for (int y = 0; y < rows.height(); ++y)
+        png_write_row(png, rows.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
 bool Save(const QImage &image, const QDir &folder, const QString &name)
 {
-    const bool ok = image.save(folder.filePath(name), "PNG");
+    const bool ok = WriteUnfilteredPng(image, folder.filePath(name));
     if (!ok)
         std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(folder.filePath(name)));
     return ok;
