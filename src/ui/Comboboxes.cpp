@@ -67,7 +67,7 @@ bool TuResolutionCombobox::SetSkinProperty(const QString &name, const TComponent
     if (name == QLatin1String("ButtonPicture.Data")) {
         if (value.kind != TValueKind::Binary)
             return false;
-        FButtonPicture.loadFromData(PictureFileFromData(value.bytes));
+        FButtonPicture = QPixmap::fromImage(DecodePicture(PictureFileFromData(value.bytes)));
         update();
         return true;
     }

@@ -116,7 +116,7 @@ void TuImage::LoadPicture(const QByteArray &imageFile)
         m_decoding.wait(); // the picture it replaces, for the same reason
     auto decoded = std::make_shared<std::promise<QImage>>();
     m_decoding = decoded->get_future();
-    QThreadPool::globalInstance()->start([decoded, imageFile] { decoded->set_value(QImage::fromData(imageFile)); });
+    QThreadPool::globalInstance()->start([decoded, imageFile] { decoded->set_value(DecodePicture(imageFile)); });
     m_movie.reset();
     if (imageFile.startsWith("GIF8")) {
         auto movie = std::make_unique<QMovie>();

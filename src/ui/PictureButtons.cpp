@@ -52,7 +52,7 @@ const QPixmap &TPictureButton::Picture(TButtonPicture which) const
 {
     QByteArray &file = m_pictureFiles[size_t(which)];
     if (!file.isEmpty()) {
-        m_pictures[size_t(which)].loadFromData(file);
+        m_pictures[size_t(which)] = QPixmap::fromImage(DecodePicture(file));
         file.clear();
     }
     return m_pictures[size_t(which)];

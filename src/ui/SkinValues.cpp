@@ -10,6 +10,8 @@
 namespace zelto {
 namespace {
 
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
 constexpr quint32 kSystemColourFlag = 0x80000000u;
 
 // Windows' default system colours, 0x00BBGGRR, by system colour index.
@@ -97,6 +99,8 @@ std::optional<Qt::CursorShape> CursorOfNumber(qint64 number)
     default: return std::nullopt;
     }
 }
+
+bool IsPngFile(const QByteArray &bytes) { return bytes.startsWith(kPngSignature); }
 
 bool DecodesAsImage(const QByteArray &bytes)
 {
@@ -239,16 +243,32 @@ bool ApplyFontProperty(SkinFont &font, const QString &subName, const TComponentV
 
 QByteArray PictureFileFromData(const QByteArray &data)
 {
-    if (DecodesAsImage(data))
-        return data;
     if (data.isEmpty())
         return {};
     const int nameLength = quint8(data.at(0));
     const QByteArray graphic = data.mid(1 + nameLength);
-    if (DecodesAsImage(graphic))
-        return graphic;
-    const QByteArray sized = graphic.mid(4);
-    return DecodesAsImage(sized) ? sized : QByteArray();
+    const QByteArray candidates[] = { data, graphic, graphic.mid(4) };
+    for (const QByteArray &candidate : candidates) {
+        if (IsPngFile(candidate))
+            return candidate;
+    }
+    for (const QByteArray &candidate : candidates) {
+        if (DecodesAsImage(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+QImage DecodePicture(const QByteArray &file)
+{
+    if (!IsPngFile(file))
+        return QImage::fromData(file);
+    QBuffer buffer;
+    buffer.setData(file);
+    // Named and not detected: detection asks every plugin, even when the format is named.
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 } // namespace zelto

@@ -45,5 +45,9 @@ QFont FontOfPointSize(const QString &family, int points);
 // picture (a short string naming the graphic kind, then that kind's data, which may start
 // with a 32-bit length). The image file's bytes, or empty when none is recognised.
 QByteArray PictureFileFromData(const QByteArray &data);
+// A picture file decoded. One whose first bytes say PNG, as skins' pictures nearly always are,
+// goes straight to that decoder; any other is offered to every image handler Qt has, which
+// loads each image plugin (the start once lost 2 ms to that).
+QImage DecodePicture(const QByteArray &file);
 
 } // namespace zelto

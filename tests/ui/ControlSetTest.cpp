@@ -2,6 +2,7 @@
 #include "ui/uCliTypes.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -205,16 +206,28 @@ TEST(PictureButton, TwoStateButtonTakesOnlyItsTwoPictures)
     EXPECT_FALSE(exchange->SetSkinProperty(QStringLiteral("PictureHot.Data"), BinaryValue(PngOf(Qt::gray, { 4, 4 }))));
 }
 
+// A picture property holds the file itself, or the toolkit's form: a graphic kind name, maybe
+// a 32-bit length, then the file. PNG files are taken by their signature, others by asking
+// Qt's image handlers; either way the file found decodes to its picture.
 TEST(PictureButton, ReadsTheToolkitsPictureFormToo)
 {
-    // A graphic kind name, a 32-bit length, then the file.
-    const QByteArray file = PngOf(Qt::red, { 4, 4 });
-    QByteArray toolkitForm = QByteArray("\x07TBitmap", 8);
-    const qint32 length = qint32(file.size());
-    toolkitForm.append(reinterpret_cast<const char *>(&length), 4).append(file);
-    EXPECT_EQ(PictureFileFromData(toolkitForm), file);
-    EXPECT_EQ(PictureFileFromData(QByteArray("\x0ATPngImage", 11) + file), file);
+    QImage red(4, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    for (const char *format : { "PNG", "BMP" }) {
+        SCOPED_TRACE(format);
+        QByteArray file;
+        QBuffer buffer(&file);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, format));
+        const qint32 length = qint32(file.size());
+        const QByteArray named = QByteArray("\x07TBitmap", 8);
+        for (const QByteArray &data : { file, named + file,
+                 named + QByteArray(reinterpret_cast<const char *>(&length), 4) + file }) {
+            EXPECT_EQ(PictureFileFromData(data), file);
+        }
+        EXPECT_EQ(DecodePicture(file).pixelColor(1, 1), QColor(Qt::red));
+    }
     EXPECT_TRUE(PictureFileFromData("garbage").isEmpty());
+    EXPECT_TRUE(DecodePicture("\x89PNG\r\n\x1a\n cut short").isNull());
 }
 
 TEST(Edit, FirstHelpTextBecomesTheDefault)
