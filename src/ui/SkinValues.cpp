@@ -261,14 +261,22 @@ QByteArray PictureFileFromData(const QByteArray &data)
 
 QImage DecodePicture(const QByteArray &file)
 {
-    if (!IsPngFile(file))
-        return QImage::fromData(file);
-    QBuffer buffer;
-    buffer.setData(file);
-    // Named and not detected: detection asks every plugin, even when the format is named.
-    QImageReader reader(&buffer, "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    QImage picture;
+    if (IsPngFile(file)) {
+        QBuffer buffer;
+        buffer.setData(file);
+        // Named and not detected: detection asks every plugin, even when the format is named.
+        QImageReader reader(&buffer, "png");
+        reader.setAutoDetectImageFormat(false);
+        picture = reader.read();
+    } else {
+        picture = QImage::fromData(file);
+    }
+    // Drawing converts a picture with plain alpha on every draw (1.5 ms for the window-sized
+    // background); converted once here, it is drawn as it is.
+    if (picture.format() == QImage::Format_ARGB32)
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return picture;
 }
 
 } // namespace zelto

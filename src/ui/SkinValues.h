@@ -47,7 +47,8 @@ QFont FontOfPointSize(const QString &family, int points);
 QByteArray PictureFileFromData(const QByteArray &data);
 // A picture file decoded. One whose first bytes say PNG, as skins' pictures nearly always are,
 // goes straight to that decoder; any other is offered to every image handler Qt has, which
-// loads each image plugin (the start once lost 2 ms to that).
+// loads each image plugin (the start once lost 2 ms to that). Pictures with alpha come
+// premultiplied, as painting takes them.
 QImage DecodePicture(const QByteArray &file);
 
 } // namespace zelto

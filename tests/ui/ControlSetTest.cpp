@@ -224,7 +224,12 @@ TEST(PictureButton, ReadsTheToolkitsPictureFormToo)
                  named + QByteArray(reinterpret_cast<const char *>(&length), 4) + file }) {
             EXPECT_EQ(PictureFileFromData(data), file);
         }
-        EXPECT_EQ(DecodePicture(file).pixelColor(1, 1), QColor(Qt::red));
+        const QImage decoded = DecodePicture(file);
+        EXPECT_EQ(decoded.pixelColor(1, 1), QColor(Qt::red));
+        // With alpha it comes as painting takes it, not converted at every draw.
+        if (decoded.hasAlphaChannel()) {
+            EXPECT_EQ(decoded.format(), QImage::Format_ARGB32_Premultiplied);
+        }
     }
     EXPECT_TRUE(PictureFileFromData("garbage").isEmpty());
     EXPECT_TRUE(DecodePicture("\x89PNG\r\n\x1a\n cut short").isNull());
