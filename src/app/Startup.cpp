@@ -8,6 +8,7 @@
 #include "base/HomePath.h"
 #include "base/Termination.h"
 #include "base/Trace.h"
+#include "os/ChineseFonts.h"
 #include "os/SingleInstance.h"
 #include "protocol/EDcode.h"
 #include "ui/LauncherPicture.h"
@@ -45,6 +46,8 @@ constexpr int kNoticeLoadDeadlineMs = 5000;
 constexpr int kExitAutomationUnreadable = 2;
 constexpr int kExitAutomationFailed = 3;
 
+using TSkinAhead = std::shared_future<TComponentStreamRead>;
+
 // The windows of a run, in creation order. The shadow window owns the main window, and the
 // main window the dialogs.
 struct TLauncherWindows {
@@ -71,19 +74,22 @@ void UseLauncherFolderAsCurrent()
         QDir::setCurrent(launcherFolder);
 }
 
-TMainForm::SkinReader LauncherSkin()
+// Deciphering, inflating and reading the carried skin into a tree took 2-4 ms of the start; a
+// worker does it while the configuration is read and the instance claimed.
+TSkinAhead DecodeSkinAhead()
 {
-    return [](TuCustomForm &window) { ReadSkin(window, ReadSkinStream()); };
+    const QString launcherPath = RunningExecutablePath();
+    return std::async(std::launch::async, [launcherPath] { return DecodeSkinStream(ReadSkinStream(launcherPath)); }).share();
 }
 
-TLauncherWindows CreateWindows(TuClientApp *controller, const QString &title)
+TLauncherWindows CreateWindows(TuClientApp *controller, const QString &title, const TSkinAhead &skin)
 {
     TLauncherWindows windows;
     windows.shadow = std::make_unique<TSplashForm_Login_ZeltoPrime>(controller);
     windows.shadow->FormCreate(title);
     windows.main = new TMainForm(*windows.shadow, controller);
     windows.shadow->SetMainForm(windows.main);
-    windows.main->FormCreate(LauncherSkin());
+    windows.main->FormCreate([&skin](TuCustomForm &window) { ReadSkin(window, skin.get()); });
     windows.selPath = new TFrmSelPath(windows.main);
     windows.selPath->FDefaultPath = HomePath();
     windows.selPath->FChannel = controller ? qint32(controller->Configuration().nGMChannel) : 0;
@@ -129,9 +135,10 @@ void LoadNoticePages(TMainForm &mainForm)
     loop.exec();
 }
 
-int PreviewSkin(const QString &outPath)
+int PreviewSkin(const QString &outPath, const TSkinAhead &skin, const QHash<QString, QString> &fontSubstitutes)
 {
-    TLauncherWindows windows = CreateWindows(nullptr, ReadTitle());
+    os::ApplyFontSubstitutes(fontSubstitutes);
+    TLauncherWindows windows = CreateWindows(nullptr, ReadTitle(), skin);
     windows.shadow->show();
     LoadNoticePages(*windows.main);
     return SavePicture(windows, outPath) ? 0 : 1;
@@ -169,7 +176,12 @@ TAutomation::TScreenshot AutomationScreenshot(TLauncherWindows &windows)
 
 } // namespace
 
-int RunLauncher(QApplication &app)
+TFontSubstitutesAhead FindFontSubstitutesAhead()
+{
+    return std::async(std::launch::async, os::WindowsChineseFontSubstitutes).share();
+}
+
+int RunLauncher(QApplication &app, const TFontSubstitutesAhead &fontSubstitutes)
 {
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("The game launcher."));
@@ -179,15 +191,20 @@ int RunLauncher(QApplication &app)
     options.addOption(preview);
     options.process(app);
 
-    // Reading the system's font configuration takes the first control that shows text about
-    // 5 ms; a worker thread does it while the configuration and the skin are read. Every way
-    // out of here waits for it (the future's end), before the application object goes.
-    const std::future<void> fontsRead = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    // Qt's font database takes the first control that shows text about 1 ms even with the font
+    // configuration read; a worker reads it while the configuration and the skin are read,
+    // once the reading of the font configuration has ended (fontconfig would read it twice).
+    // Every way out of here waits for it (the future's end), before the application object goes.
+    const std::future<void> fontsRead = std::async(std::launch::async, [fontSubstitutes] {
+        fontSubstitutes.wait();
+        QFontDatabase::families();
+    });
     if (!InitialiseModules())
         return 0;
+    const TSkinAhead skin = DecodeSkinAhead();
     Trace(QStringLiteral(u"程序启动 %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
     if (options.isSet(preview))
-        return PreviewSkin(options.value(preview));
+        return PreviewSkin(options.value(preview), skin, fontSubstitutes.get());
     const std::optional<TAutomationScriptRead> script = AutomationScriptOfRun();
     if (script && !script->Ok()) {
         std::fprintf(stderr, "zelto-launcher: automation script %s: %s\n",
@@ -212,7 +229,8 @@ int RunLauncher(QApplication &app)
 
     auto controller = std::make_unique<TuClientApp>(ReadLauncherConfiguration());
     UseLauncherFolderAsCurrent();
-    TLauncherWindows windows = CreateWindows(controller.get(), title);
+    os::ApplyFontSubstitutes(fontSubstitutes.get());
+    TLauncherWindows windows = CreateWindows(controller.get(), title, skin);
     QObject::connect(&instance, &os::SingleInstance::RaiseRequested, windows.shadow.get(),
         &TSplashForm_Login_ZeltoPrime::BringToFront);
     // Registered once the home path is known, so a copy elsewhere gets no rule of its own.

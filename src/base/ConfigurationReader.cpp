@@ -193,11 +193,11 @@ QByteArray ReadSkinStreamFrom(QIODevice &file, const TLauncherConfiguration &rec
 
 QByteArray ReadSkinStream(const QString &path)
 {
-    const TLauncherConfiguration record = ReadLauncherConfiguration(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return ReadSkinStreamFrom(file, record);
+    const TConfigurationRead read = ReadConfigurationFrom(file, ComputeTrailerSkip(file));
+    return read.Ok() ? ReadSkinStreamFrom(file, read.record) : QByteArray();
 }
 
 } // namespace zelto

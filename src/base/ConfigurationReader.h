@@ -61,11 +61,12 @@ TConfigurationRead ReadConfigurationFrom(QIODevice &file, qint64 skip);
 TConfigurationRead LoadLauncherConfiguration(const QString &path);
 
 // The launcher's readers. On failure they request application termination (no message)
-// and give a zero record, an empty title, an empty stream.
+// and give a zero record, an empty title.
 TLauncherConfiguration ReadLauncherConfiguration(const QString &path = RunningExecutablePath());
 QString ReadTitle(const QString &path = RunningExecutablePath());
-// The stored skin: nSkinSize bytes at nSkinOffset. Empty when that range is not inside
-// the file (the window then keeps its built-in shell).
+// The stored skin: nSkinSize bytes at nSkinOffset. Empty when the configuration cannot be
+// read or that range is not inside the file (the window then keeps its built-in shell).
+// Requests nothing, so it may run on any thread: the configuration's own read reports.
 QByteArray ReadSkinStream(const QString &path = RunningExecutablePath());
 QByteArray ReadSkinStreamFrom(QIODevice &file, const TLauncherConfiguration &record);
 

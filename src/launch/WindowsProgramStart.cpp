@@ -22,10 +22,6 @@ namespace {
 constexpr int kPreparationDeadlineMs = 180000;
 constexpr int kRunningDeadlineMs = 120000;
 
-const QStringList kChineseFontNames { QStringLiteral("SimSun"), QStringLiteral(u"宋体"), QStringLiteral("NSimSun"),
-    QStringLiteral(u"新宋体"), QStringLiteral("SimHei"), QStringLiteral(u"黑体"), QStringLiteral("Microsoft YaHei"),
-    QStringLiteral(u"微软雅黑") };
-
 os::TProgramStart NotStarted(int errorCode, const QString &reason)
 {
     os::TProgramStart start;
@@ -180,7 +176,7 @@ QByteArray PrefixSettings(const QString &chineseFamily)
                                   "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n");
     QString family = chineseFamily;
     family.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-    for (const QString &name : kChineseFontNames)
+    for (const QString &name : os::WindowsChineseFontNames())
         text += QStringLiteral("\"%1\"=\"%2\"\r\n").arg(name, family);
     QByteArray bytes("\xFF\xFE");
     for (const QChar c : text)

@@ -231,9 +231,10 @@ void TMainForm::moveEvent(QMoveEvent *event)
         m_shadow.FollowMainForm(geometry());
 }
 
-void ReadSkin(TuCustomForm &window, const QByteArray &stream)
+void ReadSkin(TuCustomForm &window, const QByteArray &stream) { ReadSkin(window, DecodeSkinStream(stream)); }
+
+void ReadSkin(TuCustomForm &window, const TComponentStreamRead &read)
 {
-    const TComponentStreamRead read = DecodeSkinStream(stream);
     if (!read.Complete())
         Trace(QStringLiteral(u"皮肤读取中断 %1 (偏移 %2)").arg(read.error).arg(read.errorOffset));
     ReadComponentTree(window, read.root);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/ComponentStream.h"
 #include "ui/Forms.h"
 #include "ui/RequestedMoves.h"
 
@@ -100,5 +101,7 @@ private:
 // The launcher's own skin, as carried in its program file: deciphered, inflated and read
 // into the window. A skin that cannot be read whole leaves what was read before the fault.
 void ReadSkin(TuCustomForm &window, const QByteArray &stream);
+// The same for a skin already deciphered, inflated and read into a tree.
+void ReadSkin(TuCustomForm &window, const TComponentStreamRead &read);
 
 } // namespace zelto
