@@ -3,10 +3,9 @@
 #include "base/BlowfishChain.h"
 #include "deploy/Deployment.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QtEndian>
-
-#include <openssl/evp.h>
 
 #include <stdexcept>
 
@@ -33,16 +32,9 @@ QString TextFromUtf16Le(const QByteArray &bytes)
     return text;
 }
 
-QByteArray Sha1(const QByteArray &bytes)
-{
-    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
-    unsigned int size = 0;
-    if (!EVP_Digest(bytes.constData(), bytes.size(), reinterpret_cast<unsigned char *>(digest.data()),
-                    &size, EVP_sha1(), nullptr))
-        throw std::runtime_error("SHA-1 is not available");
-    digest.truncate(size);
-    return digest;
-}
+// Qt's own SHA-1: OpenSSL's first digest loads its providers and configuration (about 1 ms),
+// which the configuration's read paid at every start.
+QByteArray Sha1(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); }
 
 QByteArray RandomIv()
 {
