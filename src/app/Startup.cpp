@@ -42,6 +42,7 @@ const QString kFirewallRuleName = QStringLiteral("ZeltoLogin");
 constexpr char kScreenshotVariable[] = "ZELTO_SCREENSHOT";
 constexpr int kScreenshotSettleMs = 800;
 constexpr int kNoticeLoadDeadlineMs = 5000;
+constexpr int kListenAfterMs = 500;
 // Exit statuses of a run driven by an automation script.
 constexpr int kExitAutomationUnreadable = 2;
 constexpr int kExitAutomationFailed = 3;
@@ -245,6 +246,11 @@ int RunLauncher(QApplication &app, const TFontSubstitutesAhead &fontSubstitutes)
         automation->Start();
     }
     windows.shadow->show();
+    // Raise requests are taken once the window has painted: listening took 1.8 ms of the start,
+    // and a second launcher retries for a second. A window not painted by then listens anyway.
+    QObject::connect(windows.main, &TMainForm::FirstPainted, &instance, &os::SingleInstance::Listen,
+        Qt::SingleShotConnection);
+    QTimer::singleShot(kListenAfterMs, &instance, &os::SingleInstance::Listen);
 
     app.exec();
     const bool automationFailed = automation && !automation->Succeeded();

@@ -83,14 +83,18 @@ bool SingleInstance::Claim()
     if (m_lockFile >= 0)
         return true;
     m_lockFile = LockedFile();
-    if (m_lockFile < 0)
-        return false;
+    return m_lockFile >= 0;
+}
+
+void SingleInstance::Listen()
+{
+    if (m_lockFile < 0 || m_server)
+        return;
     QLocalServer::removeServer(m_serverPath); // a socket left by a crashed owner
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
     m_server->listen(m_serverPath);
-    return true;
 }
 
 void SingleInstance::AskRunningInstanceToRaise()

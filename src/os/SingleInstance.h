@@ -22,9 +22,11 @@ public:
     explicit SingleInstance(const QString &instanceName, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the name for this process: false when another live process holds it. Then listens
-    // for raise requests (where it cannot, the window just cannot be raised from outside).
+    // Takes the name for this process: false when another live process holds it.
     bool Claim();
+    // Once the name is claimed, listens for raise requests (where it cannot, the window just
+    // cannot be raised from outside); again, or without the name, nothing.
+    void Listen();
     // Asks the process holding the name to raise its window. Best effort: it may have taken
     // the name a moment ago and not listen yet, so it is given a moment.
     void AskRunningInstanceToRaise();

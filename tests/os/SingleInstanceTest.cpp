@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ TEST_F(SingleInstanceTest, SecondInstanceOfATitleAsksTheFirstToRaise)
 {
     SingleInstance first(QStringLiteral(u"_Zelto_LOGIN_龙之谷"));
     ASSERT_TRUE(first.Claim());
+    first.Listen();
     bool raised = false;
     QObject::connect(&first, &SingleInstance::RaiseRequested, [&raised] { raised = true; });
 
@@ -57,7 +59,11 @@ TEST_F(SingleInstanceTest, LockOfADeadProcessAndItsSocketAreTakenOver)
     staleSocket.close();
 
     SingleInstance instance(name);
-    EXPECT_TRUE(instance.Claim());
+    ASSERT_TRUE(instance.Claim());
+    instance.Listen();
+    QLocalSocket client;
+    client.connectToServer(staleSocket.fileName());
+    EXPECT_TRUE(client.waitForConnected(1000));
 }
 
 // The lock belongs to the process holding it: while another process (here flock(1)) holds it
