@@ -69,6 +69,22 @@ void TSplashForm_Login_ZeltoPrime::FollowMainForm(const QRect &geometry)
         UpdateForm();
 }
 
+QImage TSplashForm_Login_ZeltoPrime::ComposedPicture(const std::vector<const TuImage *> &tagged) const
+{
+    // One picture that fills the window, as the default skin's background does, is the
+    // picture itself: drawing it onto a transparent one took 1 ms of the start.
+    const QImage &first = tagged.front()->OriginalImage();
+    if (tagged.size() == 1 && tagged.front()->mapTo(m_mainForm, QPoint(0, 0)).isNull() && first.size() == size()
+        && first.format() == QImage::Format_ARGB32_Premultiplied)
+        return first;
+    QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    for (const TuImage *image : tagged)
+        painter.drawImage(image->mapTo(m_mainForm, QPoint(0, 0)), image->OriginalImage());
+    return picture;
+}
+
 void TSplashForm_Login_ZeltoPrime::UpdateForm()
 {
     if (!m_mainForm || !m_mainForm->TrueColour())
@@ -90,13 +106,7 @@ void TSplashForm_Login_ZeltoPrime::UpdateForm()
         clearMask();
         return;
     }
-    QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    for (const TuImage *image : tagged)
-        painter.drawImage(image->mapTo(m_mainForm, QPoint(0, 0)), image->OriginalImage());
-    painter.end();
-    m_picture = picture;
+    m_picture = ComposedPicture(tagged);
     // Without a compositor the see-through part must still let clicks and the desktop through.
     setMask(OpaqueRegion(m_picture));
 }

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 // The shadow window under the main window. On a true-colour display it shows the skin's
 // background pictures (those tagged 9999) with their alpha: soft edges and shadows the
 // colour-keyed main window cannot show. It is the application's main window: it carries the
@@ -15,6 +17,7 @@
 namespace zelto {
 
 class TMainForm;
+class TuImage;
 
 // What the shadow window's timer needs of the application controller.
 class IShadowWindowHost {
@@ -57,6 +60,8 @@ protected:
 
 private:
     void AppActivate();
+    // The tagged pictures (at least one) drawn where they stand in the main window.
+    QImage ComposedPicture(const std::vector<const TuImage *> &tagged) const;
 
     IShadowWindowHost *m_host;
     QPointer<TMainForm> m_mainForm;

@@ -3,6 +3,7 @@
 #include "base/RunningClients.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QProcess>
 
 namespace zelto::testing {
@@ -26,6 +27,24 @@ TEST_F(ShadowWindow, WithoutTaggedPicturesItDrawsNothingAndMasksNothing)
 {
     EXPECT_TRUE(shadow->Picture().isNull());
     EXPECT_TRUE(shadow->mask().isEmpty());
+}
+
+// The default skin's case: one picture as large as the window, with a see-through edge. The
+// shadow window shows it as it is, and lets the edge through.
+TEST_F(ShadowWindow, APictureFillingTheWindowIsShownAsItIsWithItsEdgeSeeThrough)
+{
+    QImage filling(200, 100, QImage::Format_ARGB32);
+    filling.fill(Qt::transparent);
+    QPainter(&filling).fillRect(10, 10, 180, 80, QColor(0, 0, 255, 200));
+    const auto size = [](const char *name, int pixels) { return Prop(QString::fromLatin1(name), IntValue(pixels)); };
+    Open(Node(QStringLiteral("TuForm"), QStringLiteral("MainForm"),
+        { size("ClientWidth", 200), size("ClientHeight", 100), Prop(QStringLiteral("TransparentColor"), BoolValue(true)) },
+        { Node(QStringLiteral("TuImage"), QStringLiteral("Background"),
+            Bounds(0, 0, 200, 100) << Prop(QStringLiteral("Picture.Data"), BinaryValue(PngOf(filling)))) }));
+    ASSERT_EQ(shadow->size(), QSize(200, 100));
+    EXPECT_EQ(shadow->Picture().pixelColor(100, 50), QColor(0, 0, 255, 200));
+    EXPECT_EQ(shadow->Picture().pixelColor(5, 5).alpha(), 0);
+    EXPECT_EQ(shadow->mask(), QRegion(10, 10, 180, 80));
 }
 
 TEST_F(ShadowWindow, EndedClientsAreDroppedAndTheLauncherComesBack)
