@@ -280,8 +280,10 @@ TEST(ReplaceScript, BatchTextOfAPlainFileAndOfAnArchive)
     EXPECT_EQ(ReplaceScript(bare, QStringLiteral("/tmp/zelto/"), 0).BatchText(), QByteArray("\"/games/n.exe\"\r\ndel %0\r\n"));
 }
 
-// The new launcher: a program that leaves a mark beside itself once started.
-const QByteArray kNewLauncher = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n";
+// The new launcher: a program that leaves a mark beside itself once started, whole, by renaming
+// it into place as WaitForFile expects (an "echo >" alone makes the file empty first).
+const QByteArray kNewLauncher
+    = "#!/bin/sh\nmark=\"$(dirname \"$0\")/started\"\necho started > \"$mark.part\" && mv \"$mark.part\" \"$mark\"\n";
 
 class SelfUpdate : public StartupUpdates {
 protected:
