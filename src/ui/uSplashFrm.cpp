@@ -82,6 +82,7 @@ QImage TSplashForm_Login_ZeltoPrime::ComposedPicture(const std::vector<const TuI
     QPainter painter(&picture);
     for (const TuImage *image : tagged)
         painter.drawImage(image->mapTo(m_mainForm, QPoint(0, 0)), image->OriginalImage());
+    painter.end();
     return picture;
 }
 
