@@ -213,7 +213,9 @@ int RunLauncher(QApplication &app, const TFontSubstitutesAhead &fontSubstitutes)
         return kExitAutomationUnreadable;
     }
 
-    const QString title = ReadTitle();
+    // Read once: the title names the instance, and the controller takes the whole record.
+    const TLauncherConfiguration configuration = ReadLauncherConfiguration();
+    const QString title = configuration.sTitle.Text();
     QGuiApplication::setApplicationDisplayName(title);
     const QString instanceName = QStringLiteral("_Zelto_LOGIN_") + title;
     os::SingleInstance instance(instanceName);
@@ -228,7 +230,7 @@ int RunLauncher(QApplication &app, const TFontSubstitutesAhead &fontSubstitutes)
         return app.exec(); // the relaunched copy, or nothing when the launcher cannot run, goes on
     EnsureTrueColorDisplay(os::Display());
 
-    auto controller = std::make_unique<TuClientApp>(ReadLauncherConfiguration());
+    auto controller = std::make_unique<TuClientApp>(configuration);
     UseLauncherFolderAsCurrent();
     os::ApplyFontSubstitutes(fontSubstitutes.get());
     TLauncherWindows windows = CreateWindows(controller.get(), title, skin);
