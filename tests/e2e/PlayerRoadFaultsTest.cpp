@@ -7,6 +7,7 @@
 
 #include "base/GameClient.h"
 #include "support/EventWait.h"
+#include "update/SegmentState.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -112,11 +113,18 @@ TEST_F(PlayerRoad, ALauncherKilledWhileDownloadingFetchesOnlyWhatIsMissingAtItsN
         data.append({ QStringLiteral("mod_fgbrel/data%1.bin").arg(i), QByteArray(256 * 1024, char('a' + i % 26)) });
     ServeWithoutClient({ { "kind", "slow" }, { "bytesPerSecond", 2 << 20 } }, data);
     const qint64 length = clientPackage.size();
+    const QString statePath = SegmentStatePath(clientFolder + QStringLiteral("mod_fgbrel.zip"));
+    const auto keptBytes = [&] {
+        const std::optional<TSegmentState> state = LoadSegmentState(statePath);
+        return state ? state->Done.Bytes() : 0;
+    };
     {
         const std::unique_ptr<TLauncherRun> killed = Start({ QStringLiteral("wait-exit") });
-        ASSERT_TRUE(WaitFor([&] { return PackageBytesSent() > length / 2; }, 60000));
+        // Judged by the launcher's own record, not by what the simulator sent: on a busy
+        // machine much of that still waits in the sockets when the launcher dies.
+        ASSERT_TRUE(WaitFor([&] { return keptBytes() > length / 2; }, 60000));
     }
-    ASSERT_TRUE(QFileInfo::exists(clientFolder + QStringLiteral("mod_fgbrel.zip.segments")));
+    const qint64 kept = keptBytes();
     ASSERT_FALSE(QFileInfo::exists(clientFolder + QStringLiteral("Game.exe")));
     const qint64 fetched = PackageBytesSent();
     simulator->SetFault(QStringLiteral("/files/mod_fgbrel.zip"), opsim::TFault {});
@@ -125,8 +133,9 @@ TEST_F(PlayerRoad, ALauncherKilledWhileDownloadingFetchesOnlyWhatIsMissingAtItsN
     ExpectClientStartedWithTheSession();
     for (const TPackageEntry &entry : data)
         EXPECT_EQ(QFileInfo(clientFolder + entry.name).size(), entry.data.size()) << entry.name.toStdString();
-    // What was sent but not yet written when the launcher died is fetched again, never the whole.
-    EXPECT_LT(PackageBytesSent() - fetched, length * 3 / 4);
+    // Fetched again: what the record did not hold, and what a connection still had in flight
+    // when another took half of its segment. Never the whole.
+    EXPECT_LT(PackageBytesSent() - fetched, length - kept + length / 4);
 }
 
 // Killed while it unpacks the client, the launcher unpacks the package it kept again at its
