@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace zelto {
 namespace {
@@ -219,8 +220,12 @@ void TMainForm::paintEvent(QPaintEvent *event)
     TuForm::paintEvent(event);
     if (SkinLoaded && !m_painted) {
         m_painted = true;
-        Trace(QStringLiteral(u"主窗口已绘制")); // the start-up benchmark waits for this line
-        emit FirstPainted();
+        // The controls and then the shadow window paint after this form, in the same round:
+        // the window is on the screen once that round has ended.
+        QTimer::singleShot(0, this, [this] {
+            Trace(QStringLiteral(u"主窗口已绘制")); // the start-up benchmark waits for this line
+            emit FirstPainted();
+        });
     }
 }
 

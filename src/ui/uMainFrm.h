@@ -76,7 +76,7 @@ public:
     bool TrueColour() const { return m_trueColour; }
 
 signals:
-    // The skinned window has been painted for the first time.
+    // The skinned window, its controls and its shadow have been painted for the first time.
     void FirstPainted();
 
 protected:
