@@ -83,6 +83,7 @@ TEST_F(NestedWait, TheLauncherEndingEndsEveryWaitAtOnce)
     took.start();
     EXPECT_FALSE(Wait(10000, [this] {
         QueueWindowSystemClick(other);
+        DeliverQueuedInput(); // held back: the wait is still running
         RequestApplicationTermination();
     }));
     EXPECT_LT(took.elapsed(), 2000);

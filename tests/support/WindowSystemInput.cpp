@@ -19,4 +19,6 @@ void QueueWindowSystemClick(QWidget &widget)
         Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
+void DeliverQueuedInput() { QWindowSystemInterface::flushWindowSystemEvents(); }
+
 } // namespace zelto::testing

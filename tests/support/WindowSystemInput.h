@@ -10,5 +10,7 @@ namespace zelto::testing {
 
 // A press and release of the left button at the widget's centre, taken in by the event loop.
 void QueueWindowSystemClick(QWidget &widget);
+// Delivers the input queued so far now, as the event loop's next turn would.
+void DeliverQueuedInput();
 
 } // namespace zelto::testing
