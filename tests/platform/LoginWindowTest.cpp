@@ -47,15 +47,17 @@ protected:
         Serve({{"accounts", QJsonArray{Account("player1", "secret1", 1,
                    {{"user_id", "501"},
                        {"small_list", QJsonArray{SmallAccount("s-1", "first", "一号"), SmallAccount("s-2", "second", "二号")}}})}}});
-        shadow = std::make_unique<TSplashForm_Login_ZeltoPrime>(app.get());
+        // The shadow window has no host here: its tick would connect to the tree's first server
+        // at a moment of its own, and the failing connection would disable the buttons during
+        // a later press. A test that wants the connection makes it.
+        shadow = std::make_unique<TSplashForm_Login_ZeltoPrime>(nullptr);
         window = new TMainForm(*shadow, app.get());
         shadow->SetMainForm(window);
         const TComponentNode skin = DefaultSkin();
         window->FormCreate([&skin](TuCustomForm &form) { ReadComponentTree(form, skin); });
         // The start-up pass fills the tree (and disables the gated buttons) and opens a client
-        // update; the shadow window would then connect to the tree's first server.
+        // update.
         ASSERT_TRUE(WaitFor([this] { return !app->FAtCheckVer && !ClientUpdateRunning(*app); }));
-        app->AutoConnectPending = false;
         app->SetButtonsEnabled(true); // as the login gate does once it is connected
         // The player picks the second sub-account with the keyboard and presses Enter.
         player = [](QDialog &dialog) {
@@ -123,7 +125,7 @@ TEST_F(LoginWindow, TheStartButtonComesBackOnlyWhileTheGateIsConnected)
     server.Port = gateSide.Gates()->Port(QStringLiteral("qinglong"));
     server.Srvid = QStringLiteral("21");
     app->FillServerTree();
-    shadow->TimerTimer(); // the shadow window's tick connects to the selected server
+    app->ConnectPendingServer(); // as the shadow window's tick does: to the selected server
     ASSERT_TRUE(WaitFor([this] { return StatusLine() == QStringLiteral(u"服务器状态良好"); }));
     auto *start = window->findChild<QAbstractButton *>(QStringLiteral("Start"));
     ASSERT_TRUE(start && start->isEnabled());
@@ -172,7 +174,6 @@ protected:
     void OpenWindowWithSettings()
     {
         OpenWindow();
-        ChooseServer(); // the shadow window may have connected to the tree's first server
         g_sResolution = QStringLiteral("1280x720");
         g_nScreenWidth = 1280;
         g_nScreenHeight = 720;
@@ -211,7 +212,6 @@ TEST_F(LoginToClient, AClientThatDoesNotStartSendsTheNextPressToTheLogin)
 {
     ASSERT_TRUE(QFile::setPermissions(g_sBrelPath + QStringLiteral("Game.exe"), QFile::ReadOwner | QFile::WriteOwner));
     OpenWindow();
-    ChooseServer();
     PressStartAsThePlayer();
     EXPECT_EQ(StatusLine(), QStringLiteral(u"游戏启动失败.Error:13"));
     EXPECT_FALSE(ApplicationTerminationRequested());
