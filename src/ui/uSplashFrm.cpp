@@ -71,17 +71,22 @@ void TSplashForm_Login_ZeltoPrime::FollowMainForm(const QRect &geometry)
 
 QImage TSplashForm_Login_ZeltoPrime::ComposedPicture(const std::vector<const TuImage *> &tagged) const
 {
-    // One picture that fills the window, as the default skin's background does, is the
-    // picture itself: drawing it onto a transparent one took 1 ms of the start.
+    // A first picture that fills the window, as the default skin's background does, is where
+    // the composing starts (alone, it is the picture): drawing it onto a transparent one took
+    // 1 ms of the start. Painting on it draws on a copy; the image keeps its own.
     const QImage &first = tagged.front()->OriginalImage();
-    if (tagged.size() == 1 && tagged.front()->mapTo(m_mainForm, QPoint(0, 0)).isNull() && first.size() == size()
-        && first.format() == QImage::Format_ARGB32_Premultiplied)
-        return first;
-    QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
+    const bool firstFills = tagged.front()->mapTo(m_mainForm, QPoint(0, 0)).isNull() && first.size() == size()
+        && first.format() == QImage::Format_ARGB32_Premultiplied;
+    QImage picture = first;
+    if (!firstFills) {
+        picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+    }
+    if (firstFills && tagged.size() == 1)
+        return picture;
     QPainter painter(&picture);
-    for (const TuImage *image : tagged)
-        painter.drawImage(image->mapTo(m_mainForm, QPoint(0, 0)), image->OriginalImage());
+    for (auto image = tagged.begin() + (firstFills ? 1 : 0); image != tagged.end(); ++image)
+        painter.drawImage((*image)->mapTo(m_mainForm, QPoint(0, 0)), (*image)->OriginalImage());
     painter.end();
     return picture;
 }

@@ -29,22 +29,29 @@ TEST_F(ShadowWindow, WithoutTaggedPicturesItDrawsNothingAndMasksNothing)
     EXPECT_TRUE(shadow->mask().isEmpty());
 }
 
-// The default skin's case: one picture as large as the window, with a see-through edge. The
-// shadow window shows it as it is, and lets the edge through.
+// The default skin's case: a picture as large as the window, with a see-through edge, and a
+// smaller one on it. The shadow window shows them as they are, lets the edge through, and
+// leaves the large picture's own pixels as they were.
 TEST_F(ShadowWindow, APictureFillingTheWindowIsShownAsItIsWithItsEdgeSeeThrough)
 {
     QImage filling(200, 100, QImage::Format_ARGB32);
     filling.fill(Qt::transparent);
     QPainter(&filling).fillRect(10, 10, 180, 80, QColor(0, 0, 255, 200));
+    QImage logo(20, 10, QImage::Format_ARGB32);
+    logo.fill(Qt::red);
     const auto size = [](const char *name, int pixels) { return Prop(QString::fromLatin1(name), IntValue(pixels)); };
     Open(Node(QStringLiteral("TuForm"), QStringLiteral("MainForm"),
         { size("ClientWidth", 200), size("ClientHeight", 100), Prop(QStringLiteral("TransparentColor"), BoolValue(true)) },
         { Node(QStringLiteral("TuImage"), QStringLiteral("Background"),
-            Bounds(0, 0, 200, 100) << Prop(QStringLiteral("Picture.Data"), BinaryValue(PngOf(filling)))) }));
+              Bounds(0, 0, 200, 100) << Prop(QStringLiteral("Picture.Data"), BinaryValue(PngOf(filling)))),
+            Node(QStringLiteral("TuImage"), QStringLiteral("Logo"),
+                Bounds(20, 20, 20, 10) << Prop(QStringLiteral("Picture.Data"), BinaryValue(PngOf(logo)))) }));
     ASSERT_EQ(shadow->size(), QSize(200, 100));
     EXPECT_EQ(shadow->Picture().pixelColor(100, 50), QColor(0, 0, 255, 200));
     EXPECT_EQ(shadow->Picture().pixelColor(5, 5).alpha(), 0);
     EXPECT_EQ(shadow->mask(), QRegion(10, 10, 180, 80));
+    EXPECT_EQ(shadow->Picture().pixelColor(25, 25), QColor(Qt::red));
+    EXPECT_EQ(Find<TuImage>("Background")->OriginalImage().pixelColor(25, 25), QColor(0, 0, 255, 200));
 }
 
 TEST_F(ShadowWindow, EndedClientsAreDroppedAndTheLauncherComesBack)
