@@ -8,9 +8,9 @@
 #include <memory>
 
 // The three classic account dialogs, each created when first opened (building them with the
-// controller took 7-9 ms of the start) and reused: the register, change-password and recovery buttons
-// open them over the main window, the gate's answers close them or give their confirm buttons
-// back.
+// controller took 7-9 ms of the start) and reused: the register, change-password and recovery
+// buttons open them over the main window, the gate's answers close them or give their confirm
+// buttons back.
 namespace zelto {
 
 enum class TAccountDialog; // protocol/GateReplies.h
