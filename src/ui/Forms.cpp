@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 #include <algorithm>
@@ -75,6 +76,9 @@ QRegion TuCustomForm::CoveredRegion() const
 {
     if (!ColourKeyed())
         return QRegion(rect());
+    // Drawing a label for its shape hands the window's hidden controls their pending move and
+    // resize events: they change no shape.
+    const QScopedValueRollback workingOut(m_workingOutShape, true);
     QRegion covered;
     for (TuControl *control : SkinControlsOf(*this)) {
         const QWidget &widget = control->Widget();
@@ -180,7 +184,8 @@ bool TuCustomForm::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Show: case QEvent::Hide: case QEvent::Move: case QEvent::Resize:
-        ScheduleShapeUpdate();
+        if (!m_workingOutShape)
+            ScheduleShapeUpdate();
         break;
     default:
         break;

@@ -35,6 +35,7 @@ public:
     // Watches a control for changes of its shape (shown, hidden, moved, resized).
     void WatchShape(QWidget &control);
     void ScheduleShapeUpdate();
+    bool ShapeUpdatePending() const { return m_shapeUpdate.isActive(); }
     // The part of the window that covers the desktop; all of it without a colour key.
     QRegion CoveredRegion() const;
 
@@ -66,6 +67,7 @@ private:
     bool m_alphaBlend = false;
     int m_alphaBlendValue = 255;
     QTimer m_shapeUpdate;
+    mutable bool m_workingOutShape = false;
     QObject *m_backgroundDrag = nullptr;
 };
 

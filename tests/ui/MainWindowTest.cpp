@@ -365,6 +365,32 @@ TEST_F(RememberedAccount, OpeningPutsItIntoTheAccountBox)
     EXPECT_TRUE(app->EditPW->text().isEmpty()); // no session password before the first login
 }
 
+TEST(WindowShape, FollowsItsControlsAndWorkingItOutIsNoChangeOfItsOwn)
+{
+    TuForm window;
+    ReadComponentTree(window, Node(QStringLiteral("TuForm"), QStringLiteral("W"),
+        { Prop(QStringLiteral("ClientWidth"), IntValue(300)), Prop(QStringLiteral("ClientHeight"), IntValue(200)),
+          Prop(QStringLiteral("Color"), IdentValue(QStringLiteral("clBtnFace"))),
+          Prop(QStringLiteral("TransparentColor"), BoolValue(true)),
+          Prop(QStringLiteral("TransparentColorValue"), IdentValue(QStringLiteral("clBtnFace"))) },
+        { Child("TuLable", "Title", { 10, 10, 200, 30 }, { Prop(QStringLiteral("Caption"), TextValueOf(QStringLiteral(u"标题"))) }),
+          Child("TuIDEdit", "Account", { 200, 150, 80, 30 }),
+          Child("TuLable", "Hidden", { 10, 60, 100, 20 }, { Prop(QStringLiteral("Visible"), BoolValue(false)) }) }));
+    window.show();
+    QCoreApplication::processEvents();
+    // Drawing the label for its shape hands the hidden one its pending move: that asked for the
+    // same work again.
+    EXPECT_FALSE(window.ShapeUpdatePending());
+    EXPECT_EQ(window.mask(), window.CoveredRegion());
+    EXPECT_TRUE(window.mask().contains(QPoint(240, 165)));
+
+    window.findChild<QWidget *>(QStringLiteral("Account"))->move(10, 150);
+    EXPECT_TRUE(window.ShapeUpdatePending());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.mask().contains(QPoint(240, 165)));
+    EXPECT_TRUE(window.mask().contains(QPoint(50, 165)));
+}
+
 TEST(SkinReading, UnknownClassesAndPropertiesAreSkipped)
 {
     TuForm window;
