@@ -77,13 +77,13 @@ QImage TSplashForm_Login_ZeltoPrime::ComposedPicture(const std::vector<const TuI
     const QImage &first = tagged.front()->OriginalImage();
     const bool firstFills = tagged.front()->mapTo(m_mainForm, QPoint(0, 0)).isNull() && first.size() == size()
         && first.format() == QImage::Format_ARGB32_Premultiplied;
+    if (firstFills && tagged.size() == 1)
+        return first;
     QImage picture = first;
     if (!firstFills) {
         picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
     }
-    if (firstFills && tagged.size() == 1)
-        return picture;
     QPainter painter(&picture);
     for (auto image = tagged.begin() + (firstFills ? 1 : 0); image != tagged.end(); ++image)
         painter.drawImage((*image)->mapTo(m_mainForm, QPoint(0, 0)), (*image)->OriginalImage());
