@@ -17,9 +17,10 @@ using namespace zelto;
 
 namespace {
 
-// root/archive and root/a/b/target: an entry climbing out of the target lands in a folder
-// that is watched.
+// root/archive and root/a/b/target: an entry climbing out of the target, or written relative
+// to the current folder (the root), lands in a folder that is watched.
 struct TScratch {
+    TScratch() { QDir::setCurrent(root.path()); }
     QTemporaryDir root;
     QString archive = root.filePath(QStringLiteral("archive"));
     QString target = root.filePath(QStringLiteral("a/b/target"));

@@ -258,7 +258,9 @@ TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, co
             result.Refused << (relative ? QStringLiteral("%1: neither a file nor a folder") : QStringLiteral("%1: outside the folder")).arg(name);
             continue;
         }
-        const QString path = target.filePath(*relative);
+        // Joined by hand: QDir::filePath returns a name beginning with ":" (a Qt resource path
+        // to it) unchanged, which put the entry in the current folder.
+        const QString path = target.path() + QLatin1Char('/') + *relative;
         if (type == AE_IFDIR) {
             if (!QDir().mkpath(path)) {
                 result.Error = QStringLiteral("cannot create %1").arg(path);

@@ -20,9 +20,12 @@ bool IsExe(const QString &name) { return QFileInfo(name).suffix().toUpper() == Q
 // nothing is overwritten.
 QString RenameInFolder(const QDir &folder, const QString &from, const QString &to)
 {
-    if (from == to || QFile::rename(folder.filePath(from), folder.filePath(to)))
+    // Joined by hand: QDir::filePath returns a name beginning with ":" (a Qt resource path to
+    // it) unchanged.
+    const QString source = folder.path() + QLatin1Char('/') + from;
+    if (from == to || QFile::rename(source, folder.path() + QLatin1Char('/') + to))
         return to;
-    Trace(QStringLiteral(" ModifyExeFileName failed %1 -> %2").arg(folder.filePath(from), to));
+    Trace(QStringLiteral(" ModifyExeFileName failed %1 -> %2").arg(source, to));
     return from;
 }
 

@@ -76,6 +76,17 @@ TEST_F(NameRepair, NamesComeBackAndTheGameModuleBecomesGameExe)
     EXPECT_EQ(Files(QStringLiteral("mod_fgbrel")), QStringList({ AsCodePageText(QStringLiteral(u"资源.dat")) }));
 }
 
+// Qt reads a path beginning with ":" as one of its resources.
+TEST_F(NameRepair, NamesBeginningWithAColonAreRenamedToo)
+{
+    Program(QStringLiteral(":client.exe"), QLatin1String(kGameModuleDescription));
+    Data(AsCodePageText(QStringLiteral(u":说明.txt")));
+
+    ModifyExeFileName(Folder(), QString());
+
+    EXPECT_EQ(Files(), Sorted({ QStringLiteral("Game.exe"), QStringLiteral(u":说明.txt") }));
+}
+
 TEST_F(NameRepair, NothingIsOverwritten)
 {
     Program(QStringLiteral("Game.exe"), QStringLiteral("installed client"));

@@ -73,6 +73,8 @@ const THostileCase kCases[] = {
         {{"kept.txt", "data"}}},
     {"drive", {File("C:\\outside.txt"), File("c:outside.txt"), File("D:/outside.txt"), File("kept.txt")},
         {{"kept.txt", "data"}}},
+    // Qt takes a path beginning with ":" for one of its resources.
+    {"resource_like_names", {File(":top.txt", "t"), File(":dir/in.txt", "i")}, {{":top.txt", "t"}, {":dir/in.txt", "i"}}},
     {"backslash", {File("sub\\inner.txt", "in"), File("..\\..\\outside.txt"), File("\\outside.txt")},
         {{"sub/inner.txt", "in"}}},
     {"symlink_then_through_it",
@@ -103,7 +105,12 @@ protected:
         }
         const QString archive = root.filePath(QStringLiteral("package"));
         testing::WriteFile(archive, packer.build(entries));
-        return ExtractArchive(archive, packer.format, Target());
+        // From the scratch folder, so that what lands in the current folder is seen as outside.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(root.path());
+        TExtraction extraction = ExtractArchive(archive, packer.format, Target());
+        QDir::setCurrent(previous);
+        return extraction;
     }
 
     // Every file in the package folder with its content; fails on anything that lies outside
