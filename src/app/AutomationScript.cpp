@@ -75,7 +75,7 @@ QString ReadArguments(const TCommandSyntax &syntax, const QString &rest, TAutoma
         step.seconds = rest.toInt(&number);
         return number && step.seconds > 0 && step.seconds <= kMaxSeconds
             ? QString()
-            : QStringLiteral("\"%1\" takes a number of seconds from 1 to %2").arg(word).arg(kMaxSeconds);
+            : QStringLiteral("\"%1\" takes a number of seconds from 1 to %2").arg(word, QString::number(kMaxSeconds));
     }
     }
     return QString();

@@ -73,7 +73,7 @@ bool Put360File(bool bo64, const QString &launcherPath)
     const qint64 offset = bo64 ? location->Package64Offset() : location->Package32Offset();
     if (trailer.Length32 < 0 || trailer.Length64 < 0 || offset < 0) {
         Trace(QStringLiteral("Put360File %1: the trailer's Length32 %2 and Length64 %3 do not fit the file")
-                  .arg(launcherPath).arg(trailer.Length32).arg(trailer.Length64));
+                  .arg(launcherPath, QString::number(trailer.Length32), QString::number(trailer.Length64)));
         return false;
     }
     CopyRange(launcher, offset, length, QFileInfo(launcherPath).absolutePath() + QLatin1Char('/') + FirstAidPackageName(bo64));

@@ -92,7 +92,7 @@ os::TProgramStart PreparePrefix(const QString &loader, const QString &prefix, co
         regedit.kill();
         regedit.waitForFinished();
         return NotStarted(ETIMEDOUT,
-                          QStringLiteral("Wine did not prepare %1 within %2 ms").arg(prefix).arg(kPreparationDeadlineMs));
+                          QStringLiteral("Wine did not prepare %1 within %2 ms").arg(prefix, QString::number(kPreparationDeadlineMs)));
     }
     if (regedit.error() == QProcess::FailedToStart)
         return NotStarted(ENOEXEC, QStringLiteral("%1: %2").arg(loader, regedit.errorString()));
@@ -164,9 +164,7 @@ QStringList MissingPackages(int bits, const os::TWineLoaders &loaders, bool loca
 QString MissingPackagesText(const QString &programName, int bits, const QStringList &packages)
 {
     return QStringLiteral(u"“%1”是%2位Windows程序，需要先安装%3才能运行")
-        .arg(programName)
-        .arg(bits)
-        .arg(packages.join(QLatin1Char(' ')));
+        .arg(programName, QString::number(bits), packages.join(QLatin1Char(' ')));
 }
 
 QByteArray PrefixSettings(const QString &chineseFamily)

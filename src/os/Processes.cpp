@@ -236,12 +236,12 @@ TProgramStart StartProgramUntilRunning(const QString &program, const QStringList
         int status = 0;
         if (::waitpid(processId, &status, WNOHANG) == processId) {
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            const QString reason = QStringLiteral("%1 ended with status %2 before %3 ran").arg(program).arg(code).arg(runningName);
+            const QString reason = QStringLiteral("%1 ended with status %2 before %3 ran").arg(program, QString::number(code), runningName);
             outcome = code == 0 ? Started(processId) : NotStarted(code, reason);
         } else if (ProcessName(processId) == comm) {
             outcome = Started(processId);
         } else if (clock.hasExpired(deadlineMs)) {
-            outcome = NotStarted(ETIMEDOUT, QStringLiteral("%1 was not running after %2 ms").arg(runningName).arg(deadlineMs));
+            outcome = NotStarted(ETIMEDOUT, QStringLiteral("%1 was not running after %2 ms").arg(runningName, QString::number(deadlineMs)));
             outcome->processId = processId;
         }
         return outcome.has_value();

@@ -67,7 +67,7 @@ void TGateSession::ConnectServer(QTreeWidgetItem *node)
     }
     if (FConnected && !FClientSocket.Address.isEmpty() && FClientSocket.Address == entry->FIP
         && FClientSocket.Port == server->Port) {
-        Trace(QStringLiteral(u"无需重复连接服务器 %1:%2").arg(entry->FIP).arg(server->Port));
+        Trace(QStringLiteral(u"无需重复连接服务器 %1:%2").arg(entry->FIP, QString::number(server->Port)));
         m_host.SetButtonsEnabled(true);
         return;
     }
@@ -136,7 +136,7 @@ void TGateSession::SelectServer(TServerItem &server, const QString &address)
 
 void TGateSession::OpenConnection(const QString &address, int port)
 {
-    Trace(QStringLiteral(u"开始连接服务器 %1:%2").arg(address).arg(port));
+    Trace(QStringLiteral(u"开始连接服务器 %1:%2").arg(address, QString::number(port)));
     FConnected = false;
     FClientSocket.Close(); // reports the switch: the old connection ends as "closed"
     FTryConnecting = true;
@@ -146,7 +146,7 @@ void TGateSession::OpenConnection(const QString &address, int port)
     FBufferStr.Clear();
     Trace(QStringLiteral("TreeMouseDown 13 "));
     m_statusLine.Print(TMessageType::mtWaringin, kConnecting);
-    Trace(QStringLiteral(u"正在连接服务器 %1:%2").arg(address).arg(port));
+    Trace(QStringLiteral(u"正在连接服务器 %1:%2").arg(address, QString::number(port)));
     Trace(QStringLiteral("TreeMouseDown 14 "));
     FClientSocket.Open();
     Trace(QStringLiteral("TreeMouseDown 15 "));

@@ -241,7 +241,7 @@ void ReadSkin(TuCustomForm &window, const QByteArray &stream) { ReadSkin(window,
 void ReadSkin(TuCustomForm &window, const TComponentStreamRead &read)
 {
     if (!read.Complete())
-        Trace(QStringLiteral(u"皮肤读取中断 %1 (偏移 %2)").arg(read.error).arg(read.errorOffset));
+        Trace(QStringLiteral(u"皮肤读取中断 %1 (偏移 %2)").arg(read.error, QString::number(read.errorOffset)));
     ReadComponentTree(window, read.root);
 }
 

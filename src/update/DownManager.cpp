@@ -129,7 +129,7 @@ void TDownManager::PresentPackage(const TDownLoadFile *file)
         const qint64 current = file->FWorkCountCur;
         const qint64 max = file->FWorkCountMax;
         if (unpacking) {
-            ShowOnLabel(kUnpackingFile.arg(file->FFileName).arg(current).arg(max), kDoneColour);
+            ShowOnLabel(kUnpackingFile.arg(file->FFileName, QString::number(current), QString::number(max)), kDoneColour);
         } else {
             FSpeed.Sample(FClock.elapsed(), current);
             const std::optional<double> speed = FSpeed.BytesPerSecond();

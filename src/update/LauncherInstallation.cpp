@@ -66,7 +66,7 @@ void InstallLauncherCopy(const TGamteFileInfo &own, const QString &installedLaun
     const QString description = GetFileDescription(installedLauncher);
     const QString version = GetFileVersionText(installedLauncher);
     const int newer = CompareVersion(own.Version, version);
-    Trace(QStringLiteral(u"登陆器文件信息 %1 %2 %3").arg(description, version).arg(newer));
+    Trace(QStringLiteral(u"登陆器文件信息 %1 %2 %3").arg(description, version, QString::number(newer)));
     if (description != kLauncherFileDescription || newer == 1) {
         Trace(QStringLiteral(u"更新登陆器文件"));
         CopyProgram(running, installedLauncher);

@@ -35,8 +35,9 @@ TEST(WindowsProgramStart, TheMissingPackagesAreNamedAsDebianNamesThem)
 
     EXPECT_EQ(MissingPackagesText(QStringLiteral("Game.exe"), 32, { "wine32:i386", "locales-all" }),
               QStringLiteral(u"“Game.exe”是32位Windows程序，需要先安装wine32:i386 locales-all才能运行"));
-    EXPECT_EQ(MissingPackagesText(QStringLiteral("Quorra3D.exe"), 64, { "wine64" }),
-              QStringLiteral(u"“Quorra3D.exe”是64位Windows程序，需要先安装wine64才能运行"));
+    // A "%1" in the name stays as it is.
+    EXPECT_EQ(MissingPackagesText(QStringLiteral("Quorra3D %1.exe"), 64, { "wine64" }),
+              QStringLiteral(u"“Quorra3D %1.exe”是64位Windows程序，需要先安装wine64才能运行"));
 }
 
 TEST(WindowsProgramStart, ThePrefixIsThePlayersOrOneOfTheTitlesOwn)

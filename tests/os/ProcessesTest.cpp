@@ -3,6 +3,7 @@
 #include "os/Processes.h"
 
 #include "support/PackedLauncherFixture.h"
+#include "support/QtPrinters.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -110,13 +111,17 @@ TEST_F(RunningProgram, ArgumentsFolderAndEnvironmentArriveAsGiven)
 
 TEST_F(RunningProgram, WhatDidNotComeUpIsNotStarted)
 {
-    const TProgramStart failed = Start(Script(QStringLiteral("fail"), "exit 3\n"), {}, QStringLiteral("never"));
+    // Names with "%1" and "%2" in them, which the reasons give back as they are.
+    const QString failing = Script(QStringLiteral("fail %2"), "exit 3\n");
+    const TProgramStart failed = Start(failing, {}, QStringLiteral("never %1"));
     EXPECT_FALSE(failed.started);
     EXPECT_EQ(failed.errorCode, 3);
+    EXPECT_EQ(failed.reason, failing + QStringLiteral(" ended with status 3 before never %1 ran"));
 
-    const TProgramStart late = Start(QStringLiteral("/bin/sleep"), { QStringLiteral("30") }, QStringLiteral("never"), 200);
+    const TProgramStart late = Start(QStringLiteral("/bin/sleep"), { QStringLiteral("30") }, QStringLiteral("never %1"), 200);
     EXPECT_FALSE(late.started);
     EXPECT_EQ(late.errorCode, ETIMEDOUT);
+    EXPECT_EQ(late.reason, QStringLiteral("never %1 was not running after 200 ms"));
     EXPECT_TRUE(ProcessRunning(late.processId));
 
     const TProgramStart missing = Start(m_folder.filePath(QStringLiteral("missing")), {}, QStringLiteral("missing"));

@@ -50,14 +50,15 @@ protected:
     const std::optional<TBarValues> &Overall() const { return host->bars[int(TDownBar::Overall)]; }
 
     // The second of two packages, at the given step and progress.
-    void Working(TDownLoadStep step, qint64 current, qint64 max)
+    void Working(TDownLoadStep step, qint64 current, qint64 max) { Working(package, step, current, max); }
+    void Working(TDownLoadFile &file, TDownLoadStep step, qint64 current, qint64 max)
     {
-        package.FDownLoadStep = step;
-        package.FWorkCountCur = current;
-        package.FWorkCountMax = max;
+        file.FDownLoadStep = step;
+        file.FWorkCountCur = current;
+        file.FWorkCountMax = max;
         shared().State = rsDownload;
         shared().CurrentIndex = 1;
-        shared().CurrentFile = &package;
+        shared().CurrentFile = &file;
     }
 
     RecordingHost *host = nullptr;
@@ -87,6 +88,17 @@ TEST_F(DownPresenter, PackageAtWorkShowsItsStep)
         EXPECT_EQ(Current(), (TBarValues { 0, int(c.current), int(c.max) })) << c.text.toStdString();
         EXPECT_EQ(Overall(), (TBarValues { 0, c.overall, 2 })) << c.text.toStdString();
     }
+}
+
+TEST_F(DownPresenter, PackageNamesAreShownAsTheyAre)
+{
+    TDownLoadFile named { { QStringLiteral("patch %1 %2.zip"), {}, {}, {} }, TClientKind::Cocos, {} };
+    Working(named, TDownLoadStep::dDownLoad, 0, 20971520);
+    manager->Present();
+    EXPECT_EQ(host->status, QStringLiteral(u"正在下载 patch %1 %2.zip (0.00 MB/20.00 MB)"));
+    Working(named, TDownLoadStep::dUnZipFile, 40, 100);
+    manager->Present();
+    EXPECT_EQ(host->status, QStringLiteral(u"正在解压缩 patch %1 %2.zip (40/100)"));
 }
 
 TEST_F(DownPresenter, DownloadShowsItsSpeedOnceItCanBeTold)
