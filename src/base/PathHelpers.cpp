@@ -40,6 +40,8 @@ std::optional<QString> OpenRegistryStore()
 
 } // namespace
 
+QString PathInFolder(const QDir &folder, const QString &name) { return folder.path() + QLatin1Char('/') + name; }
+
 QString GetFileDescription(const QString &path)
 {
     return os::VersionInfoString(os::ReadVersionInfoBlock(path), QStringLiteral("FileDescription"));

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QDir;
+
 // The small path helpers of the installation code: version texts of program files, the
 // machine-wide registry values, the user's shell folders and a desktop shortcut.
 namespace zelto {
@@ -15,6 +17,11 @@ inline const QString kGameModuleFileDescription = QStringLiteral("game Module");
 // translation entry; empty when the file has none or any piece is missing.
 QString GetFileDescription(const QString &path);
 QString GetFileVersionText(const QString &path);
+
+// The file or folder `name` (relative, from a listing or a package) inside `folder`. Not
+// QDir::filePath: it returns a name beginning with ":" (to Qt, a resource path) unchanged,
+// which then means the current folder.
+QString PathInFolder(const QDir &folder, const QString &name);
 
 // How a registry value is read and written.
 enum class TRegistryKind { rkString = 1, rkInteger = 2 };

@@ -1,5 +1,6 @@
 #include "update/ArchiveExtraction.h"
 
+#include "base/PathHelpers.h"
 #include "os/AnsiCodePage.h"
 
 #include <archive.h>
@@ -258,9 +259,7 @@ TExtraction ExtractArchive(const QString &archivePath, TArchiveFormat format, co
             result.Refused << (relative ? QStringLiteral("%1: neither a file nor a folder") : QStringLiteral("%1: outside the folder")).arg(name);
             continue;
         }
-        // Joined by hand: QDir::filePath returns a name beginning with ":" (a Qt resource path
-        // to it) unchanged, which put the entry in the current folder.
-        const QString path = target.path() + QLatin1Char('/') + *relative;
+        const QString path = PathInFolder(target, *relative);
         if (type == AE_IFDIR) {
             if (!QDir().mkpath(path)) {
                 result.Error = QStringLiteral("cannot create %1").arg(path);

@@ -20,10 +20,8 @@ bool IsExe(const QString &name) { return QFileInfo(name).suffix().toUpper() == Q
 // nothing is overwritten.
 QString RenameInFolder(const QDir &folder, const QString &from, const QString &to)
 {
-    // Joined by hand: QDir::filePath returns a name beginning with ":" (a Qt resource path to
-    // it) unchanged.
-    const QString source = folder.path() + QLatin1Char('/') + from;
-    if (from == to || QFile::rename(source, folder.path() + QLatin1Char('/') + to))
+    const QString source = PathInFolder(folder, from);
+    if (from == to || QFile::rename(source, PathInFolder(folder, to)))
         return to;
     Trace(QStringLiteral(" ModifyExeFileName failed %1 -> %2").arg(source, to));
     return from;
